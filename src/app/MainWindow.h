@@ -1,0 +1,230 @@
+#pragma once
+#include "platform/FolderItem.h"
+#include "platform/Movie.h"
+#include "platform/Picture.h"
+#include "platform/PixmapShape.h"
+#include "platform/Timer.h"
+
+#include <QCursor>
+#include <QMainWindow>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BevelButton;
+class Canvas;
+class CheckBox;
+class FolderRefPopupMenu;
+class Label;
+class Oval;
+class PopupMenu;
+class Rectangle;
+class RoundRectangle;
+class Slider;
+class SpinCircle;
+class UpDownArrows;
+struct ViewArea;
+
+// The one viewer window: owns the whole viewer state, the controls and their handlers.
+// Member functions live in the file of the subsystem they belong to.
+// Stepping functions (display, dispValid, ...) return true for failure or nothing found.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // --- Start-up and closing (app/Startup.cpp) ---
+    void Event_Open();
+    void Timer5_Action();
+    void startupInit();
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+    void Event_Activate() {}
+    void quitApplication(); // the quit command: no question, preferences saved
+
+    // --- Layout (app/WindowLayout.cpp) ---
+    QSize contentSize() const;
+    void setContentSize(int w, int h);
+    ViewArea viewArea() const;
+    bool isFullScreenMode() const;
+    void Event_Resized();
+    // Window-coordinate bounds of a control, as the rest of the viewer sees them.
+    static QRect controlBounds(const QWidget* control);
+    void setControlBounds(QWidget* control, const QRect& windowRect);
+
+    // --- Built-in pictures and cursors (app/BuiltinArt.cpp) ---
+    PicturePtr LumoraBackPict();
+    PicturePtr LumoraLogoBack();
+    PicturePtr LumoraLogo();
+    PicturePtr LumoraAboutBackPict();
+    PicturePtr LumoraHelpPictA();
+    PicturePtr LumoraHelpPictK();
+    PicturePtr Help16();
+    PicturePtr Hide16();
+    PicturePtr Show16();
+    PicturePtr Quit16();
+    PicturePtr ToFull16();
+    PicturePtr ToWin16();
+    PicturePtr Prefs16();
+    QCursor GrabHandCursor();
+    QCursor HandCursor();
+    QCursor TransparentCursor();
+    QCursor QTCursor();
+    QCursor RingCursor();
+
+    // --- Control panel and screen mode (app/ControlPanel.cpp) ---
+    void changeScreenMode();
+    void changeShowHide();
+    void setTitle();
+    void BevelHide_Action();
+    void BevelFullScreen_Action();
+    void BevelQuit_Action();
+
+    // --- Folder chain and base folder (navigation) ---
+    void setFolderGroup(int level, bool on);
+    bool updateBaseHistory(const FolderItemPtr& folder);
+    void optFolderGroupWidth();
+
+    // --- Display pipeline (display/DisplayPipeline.cpp, display/Background.cpp) ---
+    bool display(const FolderItemPtr& f);
+    void dispCurFile();
+    void clearCanvas();
+    void optBackPict();
+    bool _SkipEraseBackMenu_Action();
+    void refreshSpinCenter();
+
+    // --- Preferences (settings) ---
+    void loadPrefs();
+    void savePrefs();
+
+    // --- Viewer state ---
+    int PeriodUnit = 0;
+    int Direction = 0;
+    FolderItemPtr BaseFolder;
+    bool AllFlag = false;
+    int NowX = 0, NowY = 0;
+    int Xp = 0, Yp = 0;
+    int Xm = 0, Ym = 0;
+    PicturePtr CurPicture;
+    bool DragOk = false;
+    bool PreventFilePopupChange = false;
+    bool Dragging = false;
+    int FolderDepth = 0;
+    int RepeatFolder = 0;
+    struct BaseHistoryRow {
+        FolderItemPtr folder;
+        int depth = -1; // -1 = not yet measured
+        bool resolveAliases = false;
+    };
+    std::vector<BaseHistoryRow> BaseHistory; // row r matches BasePopup's row r
+    int BaseDepth = 0;
+    int SearchStopCount = 0;
+    int CurFolderIndex = 0;
+    bool PreventResolveAction = false;
+    QString MoveMode;
+    bool moveInsideControl = false;
+    int endEdge = 0;
+    bool manualSelect = false;
+    bool pauseFlag = false;
+    bool PreventNextDisp = false;
+    PicturePtr workPicture;
+    std::shared_ptr<PixmapShape> CurPixmap;
+    int CurW = 0, CurH = 0;
+    bool DragReady = false;
+    MoviePtr CurMovie;
+    bool MovieReady = false;
+    bool moveInsideCanvas = false;
+    bool fullScreenResized = false;
+    FolderItemPtr CurFile;
+    PicturePtr PanicPicture;
+    double movieScale = 0.0;
+    bool CancelSearching = false;
+    bool firstOpen = true;
+    bool PreventAppChkAction = false;
+    std::array<int, 4> WinPos{0, 0, 0, 0};
+
+    // --- Controls, in creation order ---
+    Canvas* Canvas2 = nullptr;
+    Canvas* Canvas1 = nullptr;
+    QWidget* MainMoviePlayer = nullptr;
+    Rectangle* ButtonsBackRect = nullptr;
+    RoundRectangle* BaseBack = nullptr;
+    PopupMenu* BasePopup = nullptr;
+    CheckBox* AliasCheck = nullptr;
+    CheckBox* AppCheck = nullptr;
+    std::array<RoundRectangle*, 7> FolderGroup{};
+    std::array<FolderRefPopupMenu*, 7> FolderPopup{};
+    std::array<CheckBox*, 7> FolderCheck{};
+    BevelButton* BevelTop = nullptr;
+    BevelButton* BevelAllBack = nullptr;
+    BevelButton* BevelBW = nullptr;
+    BevelButton* BevelB = nullptr;
+    BevelButton* BevelN = nullptr;
+    BevelButton* BevelFW = nullptr;
+    BevelButton* BevelAll = nullptr;
+    BevelButton* BevelLast = nullptr;
+    Rectangle* RatioBackRect = nullptr;
+    RoundRectangle* FileBack = nullptr;
+    FolderRefPopupMenu* FilePopup = nullptr;
+    Label* RatioText = nullptr;
+    Oval* KindMark = nullptr;
+    UpDownArrows* UpDownArrows1 = nullptr;
+    Rectangle* LeftButtonsBack = nullptr;
+    BevelButton* BevelFit = nullptr;
+    BevelButton* BevelRotate = nullptr;
+    BevelButton* BevelFullScreen = nullptr;
+    BevelButton* BevelQuit = nullptr;
+    Label* Label1 = nullptr;
+    Label* Label2 = nullptr;
+    Slider* Slider1 = nullptr;
+    BevelButton* BevelHide = nullptr;
+    BevelButton* BevelHelp = nullptr;
+    BevelButton* BevelPrefs = nullptr;
+    Oval* SpinOuterCircle = nullptr;
+    SpinCircle* SpinIndicator = nullptr;
+    UpDownArrows* UpDownArrows2 = nullptr;
+
+    Timer* Timer1 = nullptr;
+    Timer* Timer2 = nullptr;
+    Timer* Timer3 = nullptr;
+    Timer* Timer5 = nullptr;
+    Timer* Timer6 = nullptr;
+    Timer* Timer7 = nullptr;
+
+    static const QColor kBackgroundColour;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum Anchor { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8 };
+    struct Placed {
+        QWidget* control;
+        int anchors;
+    };
+
+    void createControls();
+    void createFolderChain();
+    void createPanelButtons();
+    void createTimers();
+    void place(QWidget* control, QWidget* parent, int left, int top, int width, int height,
+               int anchors);
+    void applyAnchors(int dw, int dh);
+    PicturePtr builtinPicture(const QString& fileName);
+    QCursor builtinCursor(int number, Qt::CursorShape fallback);
+    void ensureWorkPicture(int width, int height);
+
+    QWidget* m_content = nullptr;
+    std::vector<Placed> m_placed;
+    QSize m_lastContentSize;
+    std::map<QString, PicturePtr> m_pictures;
+    std::map<int, QCursor> m_cursors;
+    PicturePtr m_backPicture; // Canvas2's backdrop
+    bool m_quitting = false;
+    bool m_closing = false;
+    bool m_fullScreen = false; // entered only through changeScreenMode
+};

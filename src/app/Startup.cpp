@@ -1,0 +1,108 @@
+// Opening the window, the first-open timer, and closing.
+#include "app/MainWindow.h"
+
+#include "folder/core/Globals.h"
+#include "platform/AppFolders.h"
+#include "platform/PictureDecoder.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/MsgBox.h"
+#include "platform/widgets/Slider.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+void MainWindow::Event_Open() {
+    for (int level = 0; level <= 6; ++level)
+        setFolderGroup(level, false);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ensureWorkPicture(screen.width(), screen.height());
+
+    PanicPicture = nullptr;
+    FolderItemPtr panic;
+    for (const char* name : {"PanicPicture.jpg", "PanicPicture.png", "PanicPicture.gif"}) {
+        FolderItemPtr candidate = GetFolderItem(QString::fromLatin1(name));
+        if (candidate && candidate->Exists()) {
+            panic = candidate;
+            break;
+        }
+    }
+    if (!panic) panic = GetFolderItem(QStringLiteral("PanicPicture"));
+    if (panic) PanicPicture = OpenAsPicture(panic);
+
+    const QSize size = frameGeometry().size();
+    move(screen.left() + (screen.width() - size.width()) / 2,
+         screen.top() + (screen.height() - size.height()) / 2);
+
+    // The preferences store arrives with the settings; until then nothing is read or written.
+    Globals::ResolveAliases = AliasCheck->Value();
+    Globals::AppPkgSearch = AppCheck->Value();
+    Globals::skipEraseBackground = false;
+
+    BaseHistory.clear();
+    BaseHistory.push_back({nullptr, -1, Globals::ResolveAliases});
+
+    PeriodUnit = 500;
+    Timer1->setPeriod((Slider1->Maximum() - Slider1->Value()) * PeriodUnit + 1);
+    MoveMode = QStringLiteral(">>>");
+}
+
+void MainWindow::Timer5_Action() {
+    if (firstOpen) {
+        loadPrefs();
+        firstOpen = false;
+    }
+    startupInit();
+}
+
+void MainWindow::startupInit() {
+    for (int level = 0; level <= FolderDepth; ++level)
+        setFolderGroup(level, true);
+    updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
+    changeScreenMode();
+    changeShowHide();
+}
+
+bool MainWindow::Event_CancelClose(bool appQuitting) {
+    if (appQuitting) return false;
+    const int answer = MsgBox(QString::fromUtf8("終了します。よろしいですか？"),
+                              MsgButtons::OkCancel, MsgIcon::Question);
+    if (answer != 1) return true;
+    m_quitting = true;
+    return false;
+}
+
+void MainWindow::Event_Close() {
+    savePrefs();
+}
+
+void MainWindow::quitApplication() {
+    m_quitting = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (Event_CancelClose(m_quitting)) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    Event_Close();
+    event->accept(); // the application ends when its last window has closed
+}
+
+void MainWindow::ensureWorkPicture(int width, int height) {
+    // Allocated once at the screen's size; grown only if a window ever outgrows the screen.
+    if (workPicture && workPicture->Width() >= width && workPicture->Height() >= height) return;
+    const int w = std::max(width, workPicture ? workPicture->Width() : 0);
+    const int h = std::max(height, workPicture ? workPicture->Height() : 0);
+    workPicture = std::make_shared<Picture>(std::max(w, 1), std::max(h, 1));
+    workPicture->image().fill(kBackgroundColour);
+}

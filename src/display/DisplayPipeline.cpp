@@ -1,0 +1,139 @@
+// Showing one entry: decode, orient, fit, draw into workPicture, label and mark.
+#include "app/MainWindow.h"
+
+#include "display/SpinCircle.h"
+#include "display/core/DisplayGeometry.h"
+#include "display/core/ExifOrientation.h"
+#include "folder/FolderRefPopupMenu.h"
+#include "folder/core/Globals.h"
+#include "platform/PictureDecoder.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/Oval.h"
+#include "platform/widgets/Rectangle.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor kMarkNormal(0xff, 0xff, 0xff);
+const QColor kMarkDraggable(0x00, 0xff, 0x00);
+const QColor kMarkMovie(0xff, 0x00, 0x00);
+
+// Text files are never offered to the movie opener.
+bool isTextFile(const FolderItemPtr& f) {
+    return f->Name().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ||
+           f->MacType().compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0;
+}
+
+bool sameCode(const QString& code, const char* wanted) {
+    return code.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool MainWindow::display(const FolderItemPtr& f) {
+    CurFile = f;
+    FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
+    if (!t) return true;
+
+    const bool hideMode = BevelHide->Value();
+    CurMovie = nullptr;
+    MainMoviePlayer->setEnabled(false);
+    MainMoviePlayer->hide();
+    Canvas1->setEnabled(!hideMode);
+    Canvas1->setVisible(!hideMode);
+    MovieReady = false;
+    KindMark->setFillColor(kMarkNormal);
+
+    if (sameCode(t->MacCreator(), "ttxt") && sameCode(t->MacType(), "PICT")) return true;
+
+    PicturePtr p = OpenAsPicture(t);
+    int orientation = 0;
+    if (p) orientation = ExifOrientation::getExifOrientation(t);
+    if (!p && !isTextFile(t)) {
+        std::optional<EditableMovie> editable = OpenAsEditableMovie(t);
+        if (editable) {
+            p = editable->frame;
+            if (p && (p->Width() == 0 || p->Height() == 0)) return true;
+            CurMovie = editable->movie;
+        } else {
+            CurMovie = OpenAsMovie(t);
+        }
+        KindMark->setFillColor(kMarkMovie);
+    }
+    if (!p) return true;
+    if (Canvas1->isHidden()) return false;
+
+    DisplayRequest req;
+    req.W = p->Width();
+    req.H = p->Height();
+    req.mode = BevelFit->MenuValue();
+    req.userRotation = BevelRotate->MenuValue();
+    req.userAngle = SpinIndicator->angle;
+    req.orientation = orientation;
+    req.isMovie = CurMovie != nullptr;
+    req.skipEraseBackground = Globals::skipEraseBackground;
+    const DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+
+    RatioText->setText(g.ratioText);
+    DragOk = g.dragOk;
+    auto shape = std::make_shared<PixmapShape>(p);
+    shape->Rotation = g.theta;
+    shape->Scale = g.scale;
+    if (req.mode == FitReal) {
+        Xm = g.Xm;
+        Ym = g.Ym;
+        if (DragOk) KindMark->setFillColor(kMarkDraggable);
+        Xp = g.Xp;
+        Yp = g.Yp;
+        CurPixmap = shape;
+    }
+
+    setControlBounds(Canvas1, QRect(g.canvasLeft, g.canvasTop, g.canvasWidth, g.canvasHeight));
+    ensureWorkPicture(g.canvasWidth, g.canvasHeight);
+    Canvas1->setBackdrop(workPicture);
+    CurW = g.dw;
+    CurH = g.dh;
+    movieScale = g.scale;
+
+    {
+        QPainter painter(&workPicture->image());
+        if (g.eraseFirst) painter.fillRect(workPicture->image().rect(), kBackgroundColour);
+        shape->drawInto(painter, g.centerX, g.centerY);
+    }
+    if (req.mode == FitReal && DragOk) DragReady = false;
+
+    Canvas1->Refresh();
+    setTitle();
+    RatioBackRect->update();
+    RatioText->update();
+    return false;
+}
+
+void MainWindow::dispCurFile() {
+    endEdge = 0;
+    if (FilePopup->Text().isEmpty() && manualSelect) clearCanvas();
+    const int row = FilePopup->ListIndex();
+    if (row < 0) return;
+    FolderItemPtr entry = FilePopup->entryAt(row);
+    if (!entry) return;
+    if (Canvas1->isHidden() && !MovieReady) {
+        RatioBackRect->update();
+        return;
+    }
+    if (display(entry) && manualSelect) clearCanvas();
+}
+
+void MainWindow::clearCanvas() {
+    Canvas1->setBackdrop(nullptr);
+    Canvas1->Refresh();
+    RatioText->setText(QString());
+}
+
+bool MainWindow::_SkipEraseBackMenu_Action() {
+    Globals::skipEraseBackground = !Globals::skipEraseBackground;
+    // The menu item's check mark follows once the menu bar exists.
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "AppFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+QString& applicationFolderOverride() {
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
+void setApplicationFolderForTesting(const QString& dir) {
+    applicationFolderOverride() = dir;
+}
+
+FolderItemPtr ApplicationFolder() {
+    if (!applicationFolderOverride().isEmpty())
+        return FolderItem::fromPath(applicationFolderOverride());
+    if (QCoreApplication::instance())
+        return FolderItem::fromPath(QCoreApplication::applicationDirPath());
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? nullptr : FolderItem::fromNative(exe.parent_path());
+}
+
+FolderItemPtr GetFolderItem(const QString& name) {
+    FolderItemPtr app = ApplicationFolder();
+    if (!app || name.isEmpty()) return app;
+    return app->Child(name);
+}
+
+FolderItemPtr GetTrueFolderItem(const QString& name) {
+    FolderItemPtr app = ApplicationFolder();
+    if (!app || name.isEmpty()) return app;
+    return app->TrueChild(name);
+}
+
+FolderItemPtr ResourcesFolder() {
+    FolderItemPtr resources = GetFolderItem(QStringLiteral("resources"));
+    struct stat st {};
+    if (!resources || ::stat(resources->nativePath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    return resources;
+}
+
+FolderItemPtr PreferencesFolder() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // Made when missing, as the base directory rules ask of a writer; the preferences file
+    // is written there.
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return nullptr;
+    return FolderItem::fromPath(dir);
+}

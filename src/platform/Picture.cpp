@@ -1,0 +1,13 @@
+#include "Picture.h"
+
+Picture::Picture(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    m_image = QImage(w, h, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+}
+
+Picture::Picture(QImage image) {
+    const QImage::Format wanted =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    m_image = image.format() == wanted ? std::move(image) : image.convertToFormat(wanted);
+}

@@ -1,0 +1,121 @@
+#include "platform/widgets/Canvas.h"
+
+#include "platform/widgets/ControlStyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kEighthsPerLine = 120;
+
+} // namespace
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    ControlStyle::prepare(this);
+    setMouseTracking(true);
+    // Every pixel is painted here, so Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Canvas::setBackdrop(PicturePtr picture) {
+    backdrop_ = std::move(picture);
+    update();
+}
+
+void Canvas::setEraseColor(const QColor& color) {
+    erase_ = color;
+    update();
+}
+
+void Canvas::setHelpTag(const QString& text) {
+    ControlStyle::setHelpTag(this, text);
+}
+
+void Canvas::setFontSize(int pt) {
+    ControlStyle::setFontSize(this, pt);
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(event->rect(), erase_);
+    if (!backdrop_ || backdrop_->image().isNull()) return;
+    const QImage& image = backdrop_->image();
+    // Only the exposed part of the picture is drawn: it is often screen-sized.
+    const QRect part = event->rect() & QRect(QPoint(0, 0), image.size());
+    if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !MouseDown) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const QPointer<Canvas> alive(this);
+    const auto handler = MouseDown;
+    const bool claimed = handler(at.x(), at.y());
+    if (!alive) return;
+    tracking_ = claimed;
+    event->setAccepted(claimed);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (tracking_) {
+        if (MouseDrag) {
+            const auto handler = MouseDrag;
+            handler(at.x(), at.y());
+        }
+        return;
+    }
+    // A press the canvas did not claim belongs to someone else until it is released.
+    if (event->buttons() != Qt::NoButton) {
+        event->ignore();
+        return;
+    }
+    if (MouseMove) {
+        const auto handler = MouseMove;
+        handler(at.x(), at.y());
+    }
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (!tracking_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    tracking_ = false;
+    if (MouseUp) {
+        const QPoint at = event->position().toPoint();
+        const auto handler = MouseUp;
+        handler(at.x(), at.y());
+    }
+}
+
+void Canvas::leaveEvent(QEvent*) {
+    if (MouseExit) {
+        const auto handler = MouseExit;
+        handler();
+    }
+}
+
+void Canvas::wheelEvent(QWheelEvent* event) {
+    if (!MouseWheel) {
+        event->ignore();
+        return;
+    }
+    wheelRest_ -= event->angleDelta();
+    const int dx = wheelRest_.x() / kEighthsPerLine;
+    const int dy = wheelRest_.y() / kEighthsPerLine;
+    wheelRest_ -= QPoint(dx, dy) * kEighthsPerLine;
+    if (dx == 0 && dy == 0) {
+        event->accept();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const auto handler = MouseWheel;
+    event->setAccepted(handler(at.x(), at.y(), dx, dy));
+}

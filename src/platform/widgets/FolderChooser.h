@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/FolderItem.h"
+
+#include <QString>
+
+#include <functional>
+
+// Asks the user for a folder; nullptr when cancelled.
+FolderItemPtr SelectFolder(const QString& prompt = {});
+
+// Test seam: while set, the responder answers instead of a dialog (empty = real dialogs).
+void setSelectFolderResponder(std::function<FolderItemPtr()> responder);

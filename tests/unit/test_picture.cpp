@@ -1,0 +1,250 @@
+#include "platform/FolderItem.h"
+#include "platform/Picture.h"
+#include "platform/PictureDecoder.h"
+#include "platform/PixmapShape.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <numbers>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, format);
+    return bytes;
+}
+
+QImage solid(int w, int h, QColor colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage img(w, h, format);
+    img.fill(colour);
+    return img;
+}
+
+// Qt has no GIF writer, so the test writes one: 2-bit colours, and an LZW stream that clears its
+// table every two pixels so that every code stays 3 bits wide. Left column red, the rest blue.
+QByteArray gifBytes(int w, int h) {
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    le16(w);
+    le16(h);
+    out.append(char(0x81)).append('\0').append('\0'); // global table of 4 colours
+    out.append(QByteArray::fromHex("ff00000000ff000000000000"));
+    out.append(',');
+    le16(0);
+    le16(0);
+    le16(w);
+    le16(h);
+    out.append('\0').append(char(2)); // no local table; LZW minimum code size 2
+
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0) put(4); // clear
+        put(i % w == 0 ? 0 : 1);
+    }
+    put(5); // end of information
+    if (count > 0) data.append(char(bits & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        out.append(char(block.size())).append(block);
+    }
+    return out.append('\0').append(';');
+}
+
+// 20x10, blue, with a red 4x4 block in the top-left corner: shows where that corner lands.
+PicturePtr markedPicture() {
+    QImage img = solid(20, 10, Qt::blue);
+    QPainter(&img).fillRect(0, 0, 4, 4, Qt::red);
+    return std::make_shared<Picture>(img);
+}
+
+QImage drawn(const PixmapShape& shape, double cx, double cy) {
+    QImage canvas = solid(100, 100, Qt::white);
+    QPainter p(&canvas);
+    shape.drawInto(p, cx, cy);
+    p.end();
+    return canvas;
+}
+
+bool near(QRgb a, QColor b) {
+    return qAbs(qRed(a) - b.red()) < 40 && qAbs(qGreen(a) - b.green()) < 40 &&
+           qAbs(qBlue(a) - b.blue()) < 40;
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
+    void decode_data();
+    void decode();
+    void fifoIsNeverOpened();
+    void overAllocationLimit();
+    void pictureFormats();
+    void shapePlacement_data();
+    void shapePlacement();
+    void shapeKeepsTransparency();
+
+private:
+    FolderItemPtr fileWith(const QString& name, const QByteArray& bytes) {
+        QFile f(m_tmp.filePath(name));
+        if (!f.open(QIODevice::WriteOnly)) return nullptr;
+        f.write(bytes);
+        return FolderItem::fromPath(f.fileName());
+    }
+
+    QTemporaryDir m_tmp;
+};
+
+void TestPicture::decode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // invalid = must not decode
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<QColor>("corner"); // top-left pixel
+
+    QImage alpha = solid(8, 6, QColor(255, 0, 0, 128), QImage::Format_ARGB32);
+    const QByteArray png = encoded(alpha, "PNG");
+    const QByteArray jpeg = encoded(solid(16, 9, Qt::green), "JPEG");
+    QTest::newRow("png with alpha")
+        << "alpha.png" << png << QSize(8, 6) << true << QColor(255, 0, 0);
+    QTest::newRow("jpeg") << "photo.jpg" << jpeg << QSize(16, 9) << false << QColor(Qt::green);
+    QTest::newRow("gif") << "anim.gif" << gifBytes(5, 7) << QSize(5, 7) << false << QColor(Qt::red);
+    QTest::newRow("png named .jpg")
+        << "fake.jpg" << png << QSize(8, 6) << true << QColor(255, 0, 0);
+    QTest::newRow("upper-case suffix")
+        << "LOUD.JPG" << jpeg << QSize(16, 9) << false << QColor(Qt::green);
+    QTest::newRow("no suffix") << "nosuffix" << png << QSize(8, 6) << true << QColor(255, 0, 0);
+    QTest::newRow("zero bytes") << "empty.png" << QByteArray() << QSize() << false << QColor();
+    QTest::newRow("truncated png") << "cut.png" << png.left(30) << QSize() << false << QColor();
+    QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(20) << QSize() << false << QColor();
+    QTest::newRow("text") << "notes.txt" << QByteArray("just some words\n") << QSize() << false
+                          << QColor();
+    QTest::newRow("text named .png")
+        << "words.png" << QByteArray("just words\n") << QSize() << false << QColor();
+}
+
+void TestPicture::decode() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(bool, alpha);
+    QFETCH(QColor, corner);
+
+    const PicturePtr picture = OpenAsPicture(fileWith(name, bytes));
+    QCOMPARE(bool(picture), size.isValid());
+    if (!picture) return;
+    QCOMPARE(QSize(picture->Width(), picture->Height()), size);
+    QCOMPARE(picture->image().format(),
+             alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QVERIFY(near(qUnpremultiply(picture->image().pixel(0, 0)), corner));
+}
+
+void TestPicture::fifoIsNeverOpened() {
+    // Opening a FIFO for reading would block this test forever.
+    const QString path = m_tmp.filePath("pipe.png");
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QVERIFY(!OpenAsPicture(FolderItem::fromPath(path)));
+    QVERIFY(!OpenAsPicture(FolderItem::fromPath(m_tmp.path()))); // a folder
+    QVERIFY(!OpenAsPicture(FolderItem::fromPath(m_tmp.filePath("missing.png"))));
+    QVERIFY(!OpenAsPicture(nullptr));
+}
+
+void TestPicture::overAllocationLimit() {
+    const FolderItemPtr big = fileWith("big.png", encoded(solid(1200, 1000, Qt::gray), "PNG"));
+    const int previous = QImageReader::allocationLimit();
+    setImageAllocationLimitMB(1);
+    const bool refused = !OpenAsPicture(big);
+    setImageAllocationLimitMB(previous);
+    QVERIFY(refused);
+    QVERIFY(OpenAsPicture(big));
+}
+
+void TestPicture::pictureFormats() {
+    const Picture blank(3, 2);
+    QCOMPARE(blank.image().format(), QImage::Format_RGB32);
+    QCOMPARE(blank.image().pixel(2, 1), qRgb(255, 255, 255));
+    QCOMPARE(Picture(0, 5).Width(), 0);
+    QCOMPARE(Picture(-1, 5).Height(), 0);
+
+    const Picture grey(solid(2, 2, Qt::gray, QImage::Format_Grayscale8));
+    QCOMPARE(grey.image().format(), QImage::Format_RGB32);
+    const Picture translucent(solid(2, 2, QColor(0, 0, 255, 100), QImage::Format_ARGB32));
+    QCOMPARE(translucent.image().format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+void TestPicture::shapePlacement_data() {
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<QPoint>("redAt");
+    QTest::addColumn<QPoint>("blueAt");
+    QTest::addColumn<QPoint>("whiteAt");
+
+    // Unrotated at (30,70) the picture covers x 20..40, y 65..75.
+    QTest::newRow("centred") << 0.0 << 1.0 << false << QPointF(30, 70) << QPoint(21, 66)
+                             << QPoint(38, 73) << QPoint(18, 70);
+    // A quarter turn clockwise: 10 wide, 20 high around (50,50); the red corner goes top right.
+    QTest::newRow("quarter turn") << std::numbers::pi / 2 << 1.0 << false << QPointF(50, 50)
+                                  << QPoint(53, 42) << QPoint(47, 42) << QPoint(57, 50);
+    // Half size: x 45..55, y 47.5..52.5.
+    QTest::newRow("half size") << 0.0 << 0.5 << false << QPointF(50, 50) << QPoint(45, 48)
+                               << QPoint(54, 52) << QPoint(50, 54);
+    QTest::newRow("mirrored") << 0.0 << 1.0 << true << QPointF(30, 70) << QPoint(38, 66)
+                              << QPoint(21, 66) << QPoint(42, 70);
+    // Mirrored first, then turned: the red corner, now top right, goes bottom right.
+    QTest::newRow("mirrored quarter turn") << std::numbers::pi / 2 << 1.0 << true << QPointF(50, 50)
+                                           << QPoint(53, 58) << QPoint(53, 42) << QPoint(43, 50);
+}
+
+void TestPicture::shapePlacement() {
+    QFETCH(double, rotation);
+    QFETCH(double, scale);
+    QFETCH(bool, mirrored);
+    QFETCH(QPointF, centre);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, blueAt);
+    QFETCH(QPoint, whiteAt);
+
+    PixmapShape shape(markedPicture());
+    shape.Rotation = rotation;
+    shape.Scale = scale;
+    shape.mirrored = mirrored;
+    const QImage canvas = drawn(shape, centre.x(), centre.y());
+    QVERIFY2(near(canvas.pixel(redAt), Qt::red), "marked corner misplaced");
+    QVERIFY2(near(canvas.pixel(blueAt), Qt::blue), "picture body misplaced");
+    QVERIFY2(near(canvas.pixel(whiteAt), Qt::white), "drawn outside its place");
+}
+
+void TestPicture::shapeKeepsTransparency() {
+    QImage img = solid(20, 20, Qt::transparent, QImage::Format_ARGB32);
+    QPainter(&img).fillRect(0, 0, 10, 20, Qt::red);
+    PixmapShape shape(std::make_shared<Picture>(img));
+    QImage canvas = solid(100, 100, Qt::green);
+    QPainter p(&canvas);
+    shape.drawInto(p, 50, 50);
+    p.end();
+    QVERIFY(near(canvas.pixel(43, 50), Qt::red));
+    QVERIFY(near(canvas.pixel(57, 50), Qt::green)); // the transparent half shows what is below
+}
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "test_picture.moc"
