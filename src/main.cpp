@@ -1,5 +1,6 @@
 // Start-up order: the application, then the one main window, then the event loop.
 #include "app/MainWindow.h"
+#include "folder/core/Globals.h"
 #include "platform/PictureDecoder.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ void quitOnSignals(MainWindow* window) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    FileTypes::all(); // the two file types exist before any window
+    FileTypes::textPlain();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setOrganizationName(QStringLiteral("Orvane Co"));
     // Large photos open; absurd sizes are still refused.

@@ -1,6 +1,7 @@
 // The two display switches (screen mode, hide mode), the title and the panel's own buttons.
 #include "app/MainWindow.h"
 
+#include "folder/core/Globals.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
@@ -56,7 +57,7 @@ void MainWindow::setTitle() {
         setWindowTitle(QString());
         return;
     }
-    QString title = CurFile ? CurFile->AbsolutePath() : QString();
+    QString title = Globals::perfectPath(CurFile);
     if (CurMovie) {
         title += MovieReady
                      ? QString::fromUtf8("   【動画を開始できます】")

@@ -1,13 +1,24 @@
 #pragma once
+#include "folder/core/FolderScan.h"
 #include "platform/FolderItem.h"
 #include "platform/widgets/PopupMenu.h"
 
 #include <vector>
 
-// A popup that lists one folder and keeps the entry behind each row.
+// A popup that lists one folder (its sub-folders, or its documents) and keeps the entry
+// behind each row.
 class FolderRefPopupMenu : public PopupMenu {
 public:
     using PopupMenu::PopupMenu;
+
+    // Folder mode: "< myself >" then one row per sub-folder; selects a row (raising Change).
+    // True when the folder has no sub-folder, also for nullptr.
+    bool init(const FolderItemPtr& folder, bool ownFiles);
+    // File mode: one row per document that may be shown; selects a row when there is one.
+    void initForFile(const FolderItemPtr& folder);
+    // The scan behind both: pass 0 counts, pass 1 adds the sub-folder rows, pass 2 the
+    // document rows. All three passes share one reading of the folder.
+    void handleFolder(const FolderItemPtr& folder, int pass);
 
     // The entry shown in `row`, or nullptr when the row has none.
     FolderItemPtr entryAt(int row) const {
@@ -18,4 +29,9 @@ public:
     int NumOfFolders = 0;
     int NumOfValidFiles = 0;
     QString lastSearchStr;
+
+private:
+    void resetRows();
+    FolderScan m_scan;
+    QStringList m_rows;
 };

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -33,7 +34,8 @@ FolderItemPtr FolderItem::fromPath(const QString& p) {
 
 QString FolderItem::Name() const {
     if (m_path.native() == "/") return QStringLiteral("/");
-    return NativePath::toQString(m_path.filename().native());
+    if (m_name.isNull()) m_name = NativePath::toQString(m_path.filename().native());
+    return m_name;
 }
 
 QString FolderItem::AbsolutePath() const {
@@ -57,11 +59,13 @@ void FolderItem::setMacCreator(const QString& code) {
 }
 
 bool FolderItem::Directory() const {
+    if (m_listedType != DT_UNKNOWN) return m_listedType == DT_DIR;
     struct stat st {};
     return lstatOf(m_path, st) && S_ISDIR(st.st_mode);
 }
 
 bool FolderItem::Alias() const {
+    if (m_listedType != DT_UNKNOWN) return m_listedType == DT_LNK;
     struct stat st {};
     return lstatOf(m_path, st) && S_ISLNK(st.st_mode);
 }
@@ -103,8 +107,10 @@ const FolderListing& FolderItem::listing() {
 FolderItemPtr FolderItem::TrueItem(int i) {
     const FolderListing& l = listing();
     if (i < 1 || i > static_cast<int>(l.names.size())) return nullptr;
-    return std::make_shared<FolderItem>(Key{}, m_path / l.names[static_cast<std::size_t>(i - 1)],
-                                        l.hidden);
+    const auto k = static_cast<std::size_t>(i - 1);
+    auto item = std::make_shared<FolderItem>(Key{}, m_path / l.names[k], l.hidden);
+    if (k < l.types.size()) item->m_listedType = l.types[k];
+    return item;
 }
 
 FolderItemPtr FolderItem::Item(int i) {
@@ -126,6 +132,10 @@ FolderItemPtr FolderItem::TrueChild(const QString& name) {
 
 FolderItemPtr FolderItem::TrueChildNative(const std::string& nameBytes) {
     return childFromBytes(nameBytes);
+}
+
+FolderItemPtr FolderItem::ChildNative(const std::string& nameBytes) {
+    return resolved(childFromBytes(nameBytes));
 }
 
 FolderItemPtr FolderItem::Child(const QString& name) {

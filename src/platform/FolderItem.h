@@ -53,6 +53,7 @@ public:
     // A link at the end resolved (nullptr when it cannot be); an absolute name stands for itself.
     FolderItemPtr Child(const QString& name);
     FolderItemPtr TrueChildNative(const std::string& nameBytes);
+    FolderItemPtr ChildNative(const std::string& nameBytes); // Child() with raw bytes
     FolderItemPtr Parent() const;
 
     int MacVRefNum() const; // device number of the entry itself; 0 when it does not exist
@@ -68,4 +69,8 @@ private:
     std::filesystem::path m_path;
     mutable std::shared_ptr<HiddenNames> m_parentHidden;
     std::shared_ptr<const FolderListing> m_listing;
+    // What the folder listing said this entry is (readdir's d_type), so that walking a large
+    // folder needs no stat per entry; 0 = not told, ask the file system.
+    unsigned char m_listedType = 0;
+    mutable QString m_name; // decoded once
 };

@@ -16,5 +16,6 @@ public:
     static std::shared_ptr<const FolderListing> read(const std::filesystem::path& folder);
 
     std::vector<std::string> names;
+    std::vector<unsigned char> types; // readdir's d_type per name (DT_UNKNOWN when not told)
     std::shared_ptr<HiddenNames> hidden;
 };
