@@ -25,6 +25,7 @@ class RoundRectangle;
 class Slider;
 class SpinCircle;
 class UpDownArrows;
+class WaitWindow;
 struct ViewArea;
 
 // The one viewer window: owns the whole viewer state, the controls and their handlers.
@@ -75,18 +76,68 @@ public:
     QCursor QTCursor();
     QCursor RingCursor();
 
-    // --- Control panel and screen mode (app/ControlPanel.cpp) ---
+    // --- Control panel and screen mode (app/ControlPanel.cpp, app/PanelButtons.cpp) ---
     void changeScreenMode();
     void changeShowHide();
     void setTitle();
+    void showControls();
+    void hideControls();
+    void hideAfterDelay();
+    void showButtons();
+    void hideButtons();
+    void initButtons();
+    void changeNBbtnState(int direction, bool searching);
     void BevelHide_Action();
     void BevelFullScreen_Action();
     void BevelQuit_Action();
 
-    // --- Folder chain and base folder (navigation) ---
+    // --- Folder chain and depth (navigation/FolderChain.cpp, navigation/FolderDepth.cpp) ---
+    void FolderPopup_Change(int level);
+    bool FolderPopup_MouseDown(int level);
+    void FolderCheck_Action(int level);
+    bool incdecFolderPop(int direction);
+    void makeFolderGroup(int count);
     void setFolderGroup(int level, bool on);
-    bool updateBaseHistory(const FolderItemPtr& folder);
+    void resetFolderGroup();
     void optFolderGroupWidth();
+    void setRepeatFolder(int level);
+    void repeatFolderToBase();
+    int searchFolderPopup(const FolderItemPtr& f) const;
+    int searchFilePopup(const FolderItemPtr& f) const;
+    bool setBaseDepth(const FolderItemPtr& base);
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    void UpDownArrows2_Up();
+    void UpDownArrows2_Down();
+    WaitWindow* waitWindow();
+
+    // --- File stepping (navigation/FileStepping.cpp, navigation/MoveButtons.cpp) ---
+    void changeFilePop(int direction, bool manual);
+    bool changeFilePopSub(int direction, bool manual, bool fromCurrent);
+    bool changeFilePopSubLoop(int direction, bool manual, bool fromCurrent);
+    bool dispValid(int index, int step, bool wrap);
+    void FilePopup_Change();
+    void move(bool hide);
+    void jumpToTop();
+    void jumpToLast();
+    void jumpToValidTop();
+    void jumpToValidLast();
+    void BevelTop_Action();
+    void BevelAllBack_Action();
+    void BevelBW_Action();
+    void BevelB_Action();
+    void BevelN_Action();
+    void BevelFW_Action();
+    void BevelAll_Action();
+    void BevelLast_Action();
+
+    // --- Base folder and history (navigation/BaseFolder.cpp) ---
+    void baseFolderChange(const FolderItemPtr& f, bool optionChanged);
+    bool updateBaseHistory(const FolderItemPtr& folder);
+    void BasePopup_Change();
+    void AliasCheck_Action();
+    void AppCheck_Action();
+    bool resolveChange();
 
     // --- Display pipeline (display/DisplayPipeline.cpp, display/Background.cpp) ---
     bool display(const FolderItemPtr& f);
@@ -227,4 +278,6 @@ private:
     bool m_quitting = false;
     bool m_closing = false;
     bool m_fullScreen = false; // entered only through changeScreenMode
+    WaitWindow* m_waitWindow = nullptr;
+    void connectHandlers();
 };

@@ -34,8 +34,8 @@ void MainWindow::Event_Open() {
     if (panic) PanicPicture = OpenAsPicture(panic);
 
     const QSize size = frameGeometry().size();
-    move(screen.left() + (screen.width() - size.width()) / 2,
-         screen.top() + (screen.height() - size.height()) / 2);
+    QMainWindow::move(screen.left() + (screen.width() - size.width()) / 2,
+                      screen.top() + (screen.height() - size.height()) / 2);
 
     // The preferences store arrives with the settings; until then nothing is read or written.
     Globals::ResolveAliases = AliasCheck->Value();

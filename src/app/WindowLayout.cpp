@@ -67,6 +67,7 @@ MainWindow::MainWindow() {
 
     createControls();
     createTimers();
+    connectHandlers();
     Event_Open();
 }
 
@@ -301,9 +302,7 @@ void MainWindow::createPanelButtons() {
     BevelRotate->setHelpTag(QString::fromUtf8("方向"));
 
     iconButton(BevelFullScreen, 48, true, ToWin16(), "ウィンドウ表示");
-    BevelFullScreen->Action = [this] { BevelFullScreen_Action(); };
     iconButton(BevelQuit, 2, false, Quit16(), "終了");
-    BevelQuit->Action = [this] { BevelQuit_Action(); };
 
     Label1 = new Label(LeftButtonsBack);
     place(Label1, LeftButtonsBack, 104, 642, 12, 12, B);
@@ -328,7 +327,6 @@ void MainWindow::createPanelButtons() {
 
     iconButton(BevelHide, 144, true, Show16(), "Show (表示)");
     BevelHide->setValue(true);
-    BevelHide->Action = [this] { BevelHide_Action(); };
     iconButton(BevelHelp, 25, false, Help16(), "操作説明");
     iconButton(BevelPrefs, 120, true, Prefs16(), "環境設定");
 

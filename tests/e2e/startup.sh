@@ -29,8 +29,8 @@ spread() { convert "$work/shot.png" -crop "$3x$4+$(($1 + X))+$(($2 + Y))" -color
 fail=0
 # Window background above the picture.
 [[ $(pixel 5 5) == EEEEEE ]] || { echo "FAIL: window background is $(pixel 5 5)"; fail=1; }
-# Control panel strip between the folder chain and the file list is white.
-[[ $(pixel 900 655) == FFFFFF ]] || { echo "FAIL: panel is $(pixel 900 655)"; fail=1; }
+# The control panel's strip below the move buttons is white.
+[[ $(pixel 300 668) == FFFFFF ]] || { echo "FAIL: panel is $(pixel 300 668)"; fail=1; }
 # The background picture sits in the middle of the picture area: not a flat colour.
 s=$(spread 482 250 200 140)
 [[ $s -gt 20 ]] || { echo "FAIL: no background picture (spread $s)"; fail=1; }

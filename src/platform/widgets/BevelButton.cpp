@@ -104,12 +104,11 @@ QSize BevelButton::sizeHint() const {
 }
 
 void BevelButton::userClicked() {
-    if (gate_.busy()) return;
     if (type_ == Toggle) {
         value_ = !value_;
         update();
     }
-    gate_.raise(this, Action);
+    gate_.raiseForUser(this, Action);
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,12 @@
 #include <QObject>
 
 bool HandlerGate::raise(QObject* owner, std::function<void()> handler) {
-    if (depth_ > 0 || !handler) return false;
+    if (depth_ > 0) return false;
+    return raiseForUser(owner, std::move(handler));
+}
+
+bool HandlerGate::raiseForUser(QObject* owner, std::function<void()> handler) {
+    if (!handler) return false;
     const QPointer<QObject> alive(owner);
     ++depth_;
     struct Leave {

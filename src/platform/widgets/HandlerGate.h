@@ -15,6 +15,9 @@ public:
     // Runs `handler` unless the owner is already inside a handler or nothing is set.
     // The handler is copied first, so it may replace itself or delete `owner` while it runs.
     bool raise(QObject* owner, std::function<void()> handler);
+    // A user's action runs its handler even while an earlier one is still running (a long
+    // search lets events in): that is how a second click on a busy button stops it.
+    bool raiseForUser(QObject* owner, std::function<void()> handler);
 
 private:
     int depth_ = 0;

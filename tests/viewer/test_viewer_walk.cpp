@@ -1,0 +1,352 @@
+// Walking the tree below a base folder: the order of files forward and backward, folder
+// levels, depth, jumps, the base history and its questions.
+#include "ViewerFixture.h"
+
+#include "app/MainWindow.h"
+#include "folder/FolderRefPopupMenu.h"
+#include "folder/core/Globals.h"
+#include "navigation/WaitWindow.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/CheckBox.h"
+#include "platform/widgets/FolderChooser.h"
+#include "platform/widgets/MsgBox.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/RoundRectangle.h"
+#include "platform/widgets/SystemServices.h"
+
+#include <QTimer>
+#include <QtTest>
+
+using namespace viewer_fixture;
+
+namespace {
+
+// Makes a tree from relative paths: "*.png" a small picture, "*.bad" garbage, "dir/" a folder.
+void makeTree(const QTemporaryDir& root, const QStringList& paths) {
+    for (const QString& p : paths) {
+        const QString full = root.filePath(p);
+        if (p.endsWith('/')) {
+            QDir().mkpath(full);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(full).path());
+        if (p.endsWith(".png"))
+            quadrants(6, 4).save(full, "PNG");
+        else
+            writeBytes(full, "not a picture at all");
+    }
+}
+
+} // namespace
+
+class TestViewerWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void walkOrder_data();
+    void walkOrder();
+    void deeperThanSevenLevels();
+    void depthBudget();
+    void jumpsAndEdges();
+    void cancelledSearchLeavesViewerUsable();
+    void historyMeasuresOnce();
+    void aliasQuestionAndHistoryRow_data();
+    void aliasQuestionAndHistoryRow();
+    void appCheckAsksBothWays();
+    void vanishingFolders();
+    void levelsAndRedFrame();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_tree;
+    std::unique_ptr<MainWindow> m_win;
+    QStringList m_asked;
+    int m_answer = 1;
+    int m_beeps = 0;
+
+    void choose(const QString& path) { m_win->updateBaseHistory(FolderItem::fromPath(path)); }
+    QString shown() const {
+        FolderItemPtr f = m_win->FilePopup->entryAt(m_win->FilePopup->ListIndex());
+        return f ? QDir(m_tree->path()).relativeFilePath(f->AbsolutePath()) : QString();
+    }
+    QStringList walk(int direction) {
+        QStringList seen{shown()};
+        for (int guard = 0; guard < 200; ++guard) {
+            m_win->changeFilePop(direction, true);
+            if (m_win->endEdge == (direction > 0 ? 2 : 1)) break;
+            seen << shown();
+        }
+        return seen;
+    }
+};
+
+void TestViewerWalk::init() {
+    m_app = std::make_unique<QTemporaryDir>();
+    m_tree = std::make_unique<QTemporaryDir>();
+    makeAppFolder(*m_app);
+    m_asked.clear();
+    m_answer = 1;
+    m_beeps = 0;
+    setMsgBoxResponder([this](const MsgBoxRequest& r) {
+        m_asked << r.text;
+        return m_answer;
+    });
+    setBeepHook([this] { ++m_beeps; });
+    m_win = std::make_unique<MainWindow>();
+    m_win->show();
+    m_win->BevelHide->setValue(false);
+    m_win->changeShowHide();
+}
+
+void TestViewerWalk::cleanup() {
+    m_win.reset();
+    setMsgBoxResponder(nullptr);
+    setBeepHook(nullptr);
+    setSelectFolderResponder(nullptr);
+    setKeyboardStateForTesting(std::nullopt);
+    setApplicationFolderForTesting(QString());
+    Globals::ResolveAliases = false;
+    Globals::AppPkgSearch = false;
+    Globals::ReverseChange = false;
+}
+
+void TestViewerWalk::walkOrder_data() {
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<bool>("ownFilesOfBase");
+    QTest::addColumn<QStringList>("forward");
+
+    QTest::newRow("flat") << QStringList{"a.png", "b.png", "c.png"} << true
+                          << QStringList{"a.png", "b.png", "c.png"};
+    QTest::newRow("own files before sub-folders")
+        << QStringList{"B/b1.png", "A/a2.png", "A/a1.png", "2.png", "1.png"} << true
+        << QStringList{"1.png", "2.png", "A/a1.png", "A/a2.png", "B/b1.png"};
+    QTest::newRow("base's own files skipped") << QStringList{"B/b1.png", "A/a1.png", "1.png"}
+                                              << false << QStringList{"A/a1.png", "B/b1.png"};
+    QTest::newRow("unshowable files and empty folders passed over")
+        << QStringList{"x.bad", "1.png", "A/", "B/junk.bad", "B/notes.txt", "C/c.png", "C/z.bad"}
+        << true << QStringList{"1.png", "C/c.png"};
+    QTest::newRow("nested levels")
+        << QStringList{"A/a.png", "A/AA/aa.png", "A/AA/AAA/aaa.png", "A/AB/ab.png", "B/b.png"}
+        << true
+        << QStringList{"A/a.png", "A/AA/aa.png", "A/AA/AAA/aaa.png", "A/AB/ab.png", "B/b.png"};
+}
+
+void TestViewerWalk::walkOrder() {
+    QFETCH(QStringList, tree);
+    QFETCH(bool, ownFilesOfBase);
+    QFETCH(QStringList, forward);
+    makeTree(*m_tree, tree);
+    m_win->FolderCheck[0]->setValue(ownFilesOfBase);
+    choose(m_tree->path());
+    QCOMPARE(walk(1), forward);
+    QCOMPARE(m_win->endEdge, 2);
+    QCOMPARE(shown(), forward.last()); // the last file stays shown at the edge
+
+    // Backward enters each folder at its last file.
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(walk(-1), backward);
+    QCOMPARE(m_win->endEdge, 1);
+    m_win->changeFilePop(-1, true); // nothing beyond the first
+    QCOMPARE(shown(), forward.first());
+}
+
+void TestViewerWalk::deeperThanSevenLevels() {
+    makeTree(*m_tree,
+             {"d1/top.png", "d1/d2/d3/d4/d5/d6/d7/seven.png", "d1/d2/d3/d4/d5/d6/d7/d8/deep.png"});
+    choose(m_tree->path());
+    QCOMPARE(m_win->BaseDepth, 7);
+    QCOMPARE(m_win->FolderDepth, 6);
+    for (int i = 0; i <= 6; ++i)
+        QVERIFY(!m_win->FolderGroup[i]->isHidden());
+    // d8 lies below the deepest level and is never visited.
+    QCOMPARE(walk(1), (QStringList{"d1/top.png", "d1/d2/d3/d4/d5/d6/d7/seven.png"}));
+}
+
+void TestViewerWalk::depthBudget() {
+    QStringList tree{"first.png"};
+    for (int i = 0; i < 120; ++i)
+        tree << QStringLiteral("f%1/x/").arg(i, 3, 10, QLatin1Char('0'));
+    makeTree(*m_tree, tree);
+    QVERIFY(m_win->setBaseDepth(FolderItem::fromPath(m_tree->path())));
+    QVERIFY(m_win->SearchStopCount <= 0); // stopped by the budget, not the tree
+    QCOMPARE(m_win->BaseDepth, 2);
+    QVERIFY(m_win->waitWindow()->isHidden());
+    QCOMPARE(m_win->waitWindow()->windowTitle(), QString::fromUtf8("階層計算中"));
+}
+
+void TestViewerWalk::jumpsAndEdges() {
+    makeTree(*m_tree, {"1.png", "A/a.png", "B/b.bad", "B/b.png", "z.bad"});
+    choose(m_tree->path());
+    m_win->jumpToValidLast();
+    QCOMPARE(shown(), QStringLiteral("B/b.png"));
+    QCOMPARE(m_win->endEdge, 2);
+    m_win->changeFilePop(1, true); // at the edge a manual step does nothing
+    QCOMPARE(shown(), QStringLiteral("B/b.png"));
+    m_win->BevelAll->click(); // ">>>" at the end stays up
+    QVERIFY(!m_win->BevelAll->Value());
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+    m_win->jumpToValidTop();
+    QCOMPARE(shown(), QStringLiteral("1.png"));
+    QCOMPARE(m_win->endEdge, 1);
+    m_win->changeFilePop(1, true);
+    QCOMPARE(shown(), QStringLiteral("A/a.png"));
+    QCOMPARE(m_win->endEdge, 0);
+    QCOMPARE(m_win->BevelN->Caption(), QStringLiteral(">"));
+    QVERIFY(!m_win->BevelN->Value());
+}
+
+void TestViewerWalk::cancelledSearchLeavesViewerUsable() {
+    QStringList tree{"000.png"};
+    for (int i = 1; i < 60; ++i)
+        tree << QStringLiteral("%1.bad").arg(i, 3, 10, QLatin1Char('0'));
+    tree << "999.png";
+    makeTree(*m_tree, tree);
+    choose(m_tree->path());
+    // The user clicks ">" again while the search runs: it stops where it is.
+    QTimer::singleShot(0, m_win.get(), [this] { m_win->BevelN->click(); });
+    m_win->BevelN->click();
+    QVERIFY(m_win->CancelSearching);
+    QCOMPARE(shown(), QStringLiteral("000.png"));
+    QCOMPARE(m_win->BevelN->Caption(), QStringLiteral(">"));
+    QVERIFY(!m_win->PreventNextDisp);
+    m_win->changeFilePop(1, true);
+    QCOMPARE(shown(), QStringLiteral("999.png"));
+}
+
+void TestViewerWalk::historyMeasuresOnce() {
+    makeTree(*m_tree, {"A/a.png", "B/b.png"});
+    QTemporaryDir other;
+    quadrants(4, 4).save(other.filePath("o.png"));
+    setSelectFolderResponder([&] { return FolderItem::fromPath(m_tree->path()); });
+    m_win->BasePopup->setListIndex(0); // the command row asks for a folder
+    QCOMPARE(m_win->BaseHistory.size(), size_t(2));
+    QCOMPARE(m_win->BaseHistory[1].depth, 1);
+    QCOMPARE(m_win->BasePopup->ListIndex(), 1);
+    QCOMPARE(shown(), QStringLiteral("A/a.png"));
+    QVERIFY(m_win->BasePopup->toolTip().endsWith(m_tree->path()));
+
+    // Deeper now, but the depth measured the first time is reused.
+    makeTree(*m_tree, {"A/x/y/z/deep.png"});
+    m_win->BasePopup->setListIndex(0);
+    QCOMPARE(m_win->BaseHistory.size(), size_t(2));
+    QCOMPARE(m_win->BaseDepth, 1);
+
+    // Cancelling the dialog keeps the base; with none at all nothing changes.
+    setSelectFolderResponder([] { return nullptr; });
+    m_win->BasePopup->setListIndex(0);
+    QVERIFY(FolderItem::sameEntry(m_win->BaseFolder, FolderItem::fromPath(m_tree->path())));
+    choose(other.path());
+    QCOMPARE(m_win->BaseHistory.size(), size_t(3));
+    QVERIFY(shown().endsWith(QStringLiteral("/o.png")));
+}
+
+void TestViewerWalk::aliasQuestionAndHistoryRow_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("resolved");
+    QTest::newRow("OK") << 1 << true;
+    QTest::newRow("Cancel") << 2 << false;
+}
+
+void TestViewerWalk::aliasQuestionAndHistoryRow() {
+    QFETCH(int, answer);
+    QFETCH(bool, resolved);
+    makeTree(*m_tree, {"real/r.png", "a.png"});
+    QFile::link(m_tree->filePath("real"), m_tree->filePath("linked"));
+    QTemporaryDir second;
+    quadrants(4, 4).save(second.filePath("s.png"));
+    choose(m_tree->path());
+    choose(second.path());
+    m_answer = answer;
+    m_win->AliasCheck->setValue(true);
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(
+        m_asked.first().startsWith(QString::fromUtf8("本当にエイリアスの解決を有効にしますか？")));
+    QCOMPARE(Globals::ResolveAliases, resolved);
+    QCOMPARE(m_win->AliasCheck->Value(), resolved);
+    QCOMPARE(m_win->BaseHistory[2].resolveAliases, resolved);
+
+    // The first row keeps the setting it had; choosing it restores that.
+    m_win->BasePopup->setListIndex(1);
+    QVERIFY(!Globals::ResolveAliases);
+    QVERIFY(!m_win->AliasCheck->Value());
+    QCOMPARE(m_asked.size(), 1); // restoring asks nothing
+    m_win->BasePopup->setListIndex(2);
+    QCOMPARE(Globals::ResolveAliases, resolved);
+
+    // Turning it off never asks.
+    m_win->AliasCheck->setValue(false);
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(!Globals::ResolveAliases);
+}
+
+void TestViewerWalk::appCheckAsksBothWays() {
+    makeTree(*m_tree, {"Tool.app/inside.png", "a.png"});
+    choose(m_tree->path());
+    QCOMPARE(walk(1), QStringList{"a.png"});
+    m_answer = 1;
+    m_win->AppCheck->setValue(true);
+    QVERIFY(Globals::AppPkgSearch);
+    QCOMPARE(walk(1), (QStringList{"a.png", "Tool.app/inside.png"}));
+    m_answer = 2;
+    m_win->AppCheck->setValue(false);
+    QVERIFY(m_win->AppCheck->Value()); // Cancel puts it back
+    QVERIFY(Globals::AppPkgSearch);
+    QCOMPARE(m_asked.size(), 2);
+}
+
+void TestViewerWalk::vanishingFolders() {
+    makeTree(*m_tree, {"1.png", "A/a.png", "B/b.png"});
+    QFile::link(m_tree->path(), m_tree->filePath("A/up")); // a loop back to the base
+    m_answer = 1;
+    m_win->AliasCheck->setValue(true);
+    choose(m_tree->path());
+    QCOMPARE(walk(1).first(), QStringLiteral("1.png"));
+    QCOMPARE(m_win->endEdge, 2); // the loop is bounded by the chain's depth
+
+    // The base folder disappears: steps end cleanly.
+    QVERIFY(QDir(m_tree->filePath("B")).removeRecursively());
+    m_win->jumpToValidTop();
+    walk(1);
+    QCOMPARE(m_win->endEdge, 2);
+    QVERIFY(QDir(m_tree->path()).removeRecursively());
+    m_win->changeFilePop(-1, true);
+    m_win->BasePopup->setListIndex(1); // a history folder that no longer exists
+    QCOMPARE(m_win->endEdge, -1);
+    QCOMPARE(m_win->FilePopup->ListCount(), 0);
+}
+
+void TestViewerWalk::levelsAndRedFrame() {
+    makeTree(*m_tree, {"A/B/b.png", "A/a.png"});
+    choose(m_tree->path());
+    QCOMPARE(m_win->FolderDepth, 1);
+    m_win->UpDownArrows2_Up();
+    QCOMPARE(m_win->FolderDepth, 0);
+    m_win->UpDownArrows2_Up();
+    QCOMPARE(m_beeps, 1);
+    for (int i = 0; i < 6; ++i)
+        m_win->UpDownArrows2_Down();
+    QCOMPARE(m_win->FolderDepth, 6);
+    m_win->UpDownArrows2_Down();
+    QCOMPARE(m_beeps, 2);
+    // Seven levels share the panel's width: 57 pixels each at the window's size.
+    QCOMPARE(MainWindow::controlBounds(m_win->FolderGroup[6]).width(), 57);
+
+    for (int i = 0; i < 9; ++i)
+        m_win->UpDownArrows1_Down();
+    QCOMPARE(m_win->RepeatFolder, 6);
+    QCOMPARE(m_win->FolderGroup[6]->BorderColor(), QColor(255, 0, 0));
+    QCOMPARE(m_win->FolderGroup[0]->BorderColor(), QColor(0, 0, 0));
+    m_win->UpDownArrows2_Up(); // shrinking the chain pulls the frame back
+    QCOMPARE(m_win->RepeatFolder, 5);
+
+    // Alt-click on a level's box sets every box alike.
+    setKeyboardStateForTesting(Qt::AltModifier);
+    m_win->FolderCheck[3]->setValue(false);
+    for (int i = 0; i <= 6; ++i)
+        QVERIFY(!m_win->FolderCheck[i]->Value());
+}
+
+QTEST_MAIN(TestViewerWalk)
+#include "test_viewer_walk.moc"
