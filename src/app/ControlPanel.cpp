@@ -9,6 +9,10 @@
 #include "platform/widgets/Rectangle.h"
 #include "platform/widgets/SystemServices.h"
 
+#include "commands/MenuBar.h"
+#include "windows/HelpWindow.h"
+
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -17,7 +21,33 @@ bool MainWindow::isFullScreenMode() const {
 }
 
 void MainWindow::changeScreenMode() {
-    // Window mode only for now: full screen switching arrives with the control panel's modes.
+    QAction* manageScreen = Menu->item(QStringLiteral("ManageScreen"));
+    if (BevelFullScreen->Value()) {
+        m_fullScreen = false;
+        Menu->show();
+        showNormal();
+        if (WinPos[2] > 0) setGeometry(WinPos[0], WinPos[1], WinPos[2], WinPos[3]);
+        ButtonsBackRect->show();
+        BevelFullScreen->setIcon(ToFull16());
+        BevelFullScreen->setHelpTag(QString::fromUtf8("全画面表示"));
+        manageScreen->setText(QString::fromUtf8("全画面表示"));
+        unsetCursor();
+    } else {
+        const QRect bounds = geometry();
+        WinPos = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+        m_fullScreen = true;
+        Menu->hide();
+        showFullScreen();
+        // Without a window manager showFullScreen() alone keeps the old size.
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        BevelFullScreen->setIcon(ToWin16());
+        BevelFullScreen->setHelpTag(QString::fromUtf8("ウィンドウ表示"));
+        manageScreen->setText(QString::fromUtf8("ウィンドウ表示"));
+        if (!Canvas1->isHidden()) {
+            ButtonsBackRect->hide();
+            setCursor(TransparentCursor());
+        }
+    }
 }
 
 void MainWindow::changeShowHide() {
@@ -29,6 +59,7 @@ void MainWindow::changeShowHide() {
         optBackPict();
         BevelHide->setIcon(Show16());
         BevelHide->setHelpTag(QString::fromUtf8("Show (表示)"));
+        Menu->item(QStringLiteral("ManageHide"))->setText(QString::fromUtf8("表示する"));
         RatioText->hide();
     } else {
         Canvas2->setBackdrop(nullptr);
@@ -46,6 +77,7 @@ void MainWindow::changeShowHide() {
         }
         BevelHide->setIcon(Hide16());
         BevelHide->setHelpTag(QString::fromUtf8("Hide (隠す)"));
+        Menu->item(QStringLiteral("ManageHide"))->setText(QString::fromUtf8("隠す"));
         RatioText->show();
     }
     if (BaseFolder) setTitle();
@@ -77,6 +109,31 @@ void MainWindow::BevelHide_Action() {
 
 void MainWindow::BevelFullScreen_Action() {
     changeScreenMode();
+}
+
+void MainWindow::Timer2_Action() {
+    const bool full = isFullScreenMode();
+    if ((full && (!Canvas1->isHidden() || !MainMoviePlayer->isHidden())) ||
+        (PanicPicture && BevelHide->Value() && full)) {
+        ButtonsBackRect->hide();
+        Timer2->setMode(Timer::ModeOff);
+        setCursor(TransparentCursor());
+    }
+}
+
+void MainWindow::Timer7_Action() {
+    unsetCursor();
+    MsgBox(QString::fromUtf8("全画面表示モードでは画面サイズは変更できません。\n"
+                             "ウィンドウ表示モードに切り替えてください。"));
+}
+
+void MainWindow::BevelHelp_Action() {
+    HelpWindow::showHelp();
+}
+
+void MainWindow::BevelPrefs_Action() {
+    // The preferences dialog arrives with the settings; the button springs back meanwhile.
+    BevelPrefs->setValue(false);
 }
 
 void MainWindow::BevelQuit_Action() {

@@ -5,6 +5,7 @@
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/Slider.h"
 #include "platform/widgets/UpDownArrows.h"
 
 void MainWindow::connectHandlers() {
@@ -31,7 +32,23 @@ void MainWindow::connectHandlers() {
     BevelAll->Action = [this] { BevelAll_Action(); };
     BevelLast->Action = [this] { BevelLast_Action(); };
 
+    BevelFit->Action = [this] { BevelFit_Action(); };
+    BevelRotate->Action = [this] { BevelRotate_Action(); };
+    BevelHelp->Action = [this] { BevelHelp_Action(); };
+    BevelPrefs->Action = [this] { BevelPrefs_Action(); };
+    Slider1->ValueChanged = [this] { Slider1_ValueChanged(); };
     BevelFullScreen->Action = [this] { BevelFullScreen_Action(); };
     BevelQuit->Action = [this] { BevelQuit_Action(); };
     BevelHide->Action = [this] { BevelHide_Action(); };
+
+    Timer1->Action = [this](Timer*) { Timer1_Action(); };
+    Timer2->Action = [this](Timer*) { Timer2_Action(); };
+    Timer6->Action = [this](Timer*) { Timer6_Action(); };
+    Timer7->Action = [this](Timer*) { Timer7_Action(); };
+    AddMenuHandlers();
+
+    // What the controls' own open handlers do once they exist.
+    changeFittingMode(BevelFit->MenuValue());
+    changeRotation(BevelRotate->MenuValue());
+    Slider1_Open();
 }

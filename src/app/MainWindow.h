@@ -14,6 +14,7 @@
 #include <vector>
 
 class BevelButton;
+class MenuBar;
 class Canvas;
 class CheckBox;
 class FolderRefPopupMenu;
@@ -147,6 +148,49 @@ public:
     bool _SkipEraseBackMenu_Action();
     void refreshSpinCenter();
 
+    // --- Automatic move timing (commands/AutoMove.cpp) ---
+    void Slider1_Open();
+    void Slider1_ValueChanged();
+    void changeSpeedSubMenuCheck(int speed);
+    bool _SpeedSubMenu_Action(int index);
+    void Timer1_Action();
+    void Timer6_Action();
+    void manualStep(int direction); // an arrow key: one step, pausing a running move
+
+    // --- Keyboard (commands/Keyboard.cpp) ---
+    bool Event_KeyDown(const QString& key);
+
+    // --- Menu bar (commands/MenuCommands.cpp) ---
+    void AddMenuHandlers();
+    void Event_EnableMenuItems();
+    bool _BaseChange_Action();
+    bool _FileSolveAliases_Action();
+    bool _FileAppSearch_Action();
+    bool _ManageScreen_Action();
+    bool _ManageHide_Action();
+    bool _FittingSubMenu_Action(int index);
+    bool _RotateSubMenu_Action(int index);
+    bool _AppleAboutSS_Action();
+    bool _HelpManual_Action();
+    bool _HelpJumpWeb_Action();
+    bool _AppPrefs_Action();
+    QString UpdatePageAddress; // the maker's update page, opened by the Help menu
+    void setMenuCheck(const QString& item, bool checked, int index = 0);
+    MenuBar* Menu = nullptr;
+
+    // --- Fitting and rotation (display/FittingRotation.cpp) ---
+    void changeFittingMode(int n);
+    void changeRotation(int n);
+    void optRotationMenus();
+    void BevelFit_Action();
+    void BevelRotate_Action();
+
+    // --- Panel timers and buttons (app/ControlPanel.cpp) ---
+    void Timer2_Action();
+    void Timer7_Action();
+    void BevelHelp_Action();
+    void BevelPrefs_Action();
+
     // --- Preferences (settings) ---
     void loadPrefs();
     void savePrefs();
@@ -250,6 +294,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     enum Anchor { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8 };

@@ -38,9 +38,13 @@ void MainWindow::Event_Open() {
                       screen.top() + (screen.height() - size.height()) / 2);
 
     // The preferences store arrives with the settings; until then nothing is read or written.
+    UpdatePageAddress = QStringLiteral("https://lumora.example/update");
     Globals::ResolveAliases = AliasCheck->Value();
+    setMenuCheck(QStringLiteral("FileSolveAliases"), Globals::ResolveAliases);
     Globals::AppPkgSearch = AppCheck->Value();
+    setMenuCheck(QStringLiteral("FileAppSearch"), Globals::AppPkgSearch);
     Globals::skipEraseBackground = false;
+    setMenuCheck(QStringLiteral("SkipEraseBackMenu"), false);
 
     BaseHistory.clear();
     BaseHistory.push_back({nullptr, -1, Globals::ResolveAliases});

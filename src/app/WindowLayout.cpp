@@ -1,6 +1,7 @@
 // The main window's controls: their places, anchors, captions and design states.
 #include "app/MainWindow.h"
 
+#include "commands/MenuBar.h"
 #include "display/SpinCircle.h"
 #include "display/core/DisplayGeometry.h"
 #include "folder/FolderRefPopupMenu.h"
@@ -50,7 +51,14 @@ void styleRound(RoundRectangle* r, QColor border) {
 } // namespace
 
 MainWindow::MainWindow() {
-    // Window settings first, then the controls in table order, then the open handler.
+    // The menu bar and window settings first, then the controls in table order, then the
+    // open handler.
+    Menu = new MenuBar(this);
+    setMenuBar(Menu);
+    // Shortcuts of a hidden menu bar do not fire: the window carries the actions too.
+    for (QAction* action : Menu->allItems())
+        addAction(action);
+    setAttribute(Qt::WA_InputMethodEnabled);
     m_content = new QWidget(this);
     m_content->setAutoFillBackground(true);
     QPalette pal = m_content->palette();
@@ -59,6 +67,7 @@ MainWindow::MainWindow() {
     m_content->setMinimumSize(285, 128);
     m_content->setMaximumSize(32000, 32000);
     setCentralWidget(m_content);
+    m_content->installEventFilter(this);
     setWindowTitle(QString());
     setFocusPolicy(Qt::StrongFocus);
     setContentSize(1164, 670);
@@ -78,7 +87,7 @@ QSize MainWindow::contentSize() const {
 }
 
 void MainWindow::setContentSize(int w, int h) {
-    const int menuHeight = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
+    const int menuHeight = Menu && !Menu->isHidden() ? Menu->sizeHint().height() : 0;
     resize(w, h + menuHeight);
 }
 
@@ -139,15 +148,29 @@ void MainWindow::applyAnchors(int dw, int dh) {
         if (m_placed[i].anchors != 0) setControlBounds(m_placed[i].control, bounds[i]);
 }
 
+// The content area follows the window and the menu bar; the controls follow the content.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        const QSize now = m_content->size();
+        if (now != m_lastContentSize) {
+            const int dw = now.width() - m_lastContentSize.width();
+            const int dh = now.height() - m_lastContentSize.height();
+            m_lastContentSize = now;
+            applyAnchors(dw, dh);
+            Event_Resized();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// In full screen the window keeps the screen's size: a resize away from it is refused.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    const QSize now = m_content->size();
-    if (now == m_lastContentSize) return;
-    const int dw = now.width() - m_lastContentSize.width();
-    const int dh = now.height() - m_lastContentSize.height();
-    m_lastContentSize = now;
-    applyAnchors(dw, dh);
-    Event_Resized();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (m_fullScreen && event->oldSize() == screen.size() && event->size() != screen.size()) {
+        fullScreenResized = true;
+        setGeometry(screen);
+    }
 }
 
 void MainWindow::createControls() {

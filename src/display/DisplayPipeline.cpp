@@ -134,6 +134,6 @@ void MainWindow::clearCanvas() {
 
 bool MainWindow::_SkipEraseBackMenu_Action() {
     Globals::skipEraseBackground = !Globals::skipEraseBackground;
-    // The menu item's check mark follows once the menu bar exists.
+    setMenuCheck(QStringLiteral("SkipEraseBackMenu"), Globals::skipEraseBackground);
     return true;
 }

@@ -67,6 +67,7 @@ bool MainWindow::updateBaseHistory(const FolderItemPtr& f) {
             PreventResolveAction = true;
             AliasCheck->setValue(Globals::ResolveAliases);
             PreventResolveAction = false;
+            setMenuCheck(QStringLiteral("FileSolveAliases"), Globals::ResolveAliases);
             select = r;
             found = true;
             break;
@@ -94,6 +95,7 @@ void MainWindow::AliasCheck_Action() {
 bool MainWindow::resolveChange() {
     if (!AliasCheck->Value()) {
         Globals::ResolveAliases = false;
+        setMenuCheck(QStringLiteral("FileSolveAliases"), false);
         return true;
     }
     const QString question =
@@ -108,6 +110,7 @@ bool MainWindow::resolveChange() {
                           "それでも、エイリアスの解決を行いますか？");
     if (MsgBox(question, MsgButtons::OkCancel, MsgIcon::Caution) == 1) {
         Globals::ResolveAliases = true;
+        setMenuCheck(QStringLiteral("FileSolveAliases"), true);
         return true;
     }
     PreventResolveAction = true;
@@ -127,6 +130,7 @@ void MainWindow::AppCheck_Action() {
                                                "よろしいですか。");
     if (MsgBox(question, MsgButtons::OkCancel, MsgIcon::Caution) == 1) {
         Globals::AppPkgSearch = AppCheck->Value();
+        setMenuCheck(QStringLiteral("FileAppSearch"), Globals::AppPkgSearch);
         const int row = BasePopup->ListIndex();
         if (row > 0 && row < static_cast<int>(BaseHistory.size()))
             baseFolderChange(BaseHistory[row].folder, true);

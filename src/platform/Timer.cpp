@@ -19,6 +19,10 @@ void Timer::setMode(int m) {
     startCountdown();
 }
 
+void Timer::setPeriodForNextArming(int ms) {
+    m_period = qMax(0, ms);
+}
+
 void Timer::setPeriod(int ms) {
     m_period = qMax(0, ms);
     if (m_qtimer.isActive()) startCountdown();

@@ -21,7 +21,8 @@ public:
     void setMode(int m);
 
     int Period() const { return m_period; }
-    void setPeriod(int ms); // a running timer counts the new period from now
+    void setPeriod(int ms);              // a running timer counts the new period from now
+    void setPeriodForNextArming(int ms); // a running countdown keeps its old period
 
     void Reset(); // a running timer starts its countdown again; no effect when off
 

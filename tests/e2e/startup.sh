@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real binary in a real X server: it starts, shows its window in hide mode with the
-# background picture and the control panel, and ends cleanly when asked to.
+# The real binary in a real X server: it starts full screen in hide mode with the background
+# picture and the control panel, Shift+Escape shows the sample's first picture, Right steps
+# on, Escape hides it again, Ctrl+Q quits.
 set -euo pipefail
 bin="$1"
 work=$(mktemp -d)
@@ -13,34 +14,52 @@ export DISPLAY=":$(cat "$work/display")"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
+fail=0
+check() { # message, then a test command
+    local what="$1"
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
+}
+
 "$bin" &
 app=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --class lumora | head -1)
-sleep 2 # the first-open timer fires after half a second and draws the background
+sleep 2 # the first-open timer fires after half a second, opens the sample and goes full screen
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "window $WIDTH x $HEIGHT at $X,$Y"
-[[ $WIDTH -eq 1164 && $HEIGHT -eq 670 ]] || { echo "FAIL: window is not at its nominal size"; exit 1; }
+check "full screen without saved settings" test "$WIDTH" -eq 1280 -a "$HEIGHT" -eq 800
 
-import -window root "$work/shot.png"
-pixel() { convert "$work/shot.png" -format "%[hex:p{$(($1 + X)),$(($2 + Y))}]" info: | cut -c1-6; }
-spread() { convert "$work/shot.png" -crop "$3x$4+$(($1 + X))+$(($2 + Y))" -colorspace gray \
+shot() { import -window root "$work/shot.png"; }
+pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+spread() { convert "$work/shot.png" -crop "$3x$4+$1+$2" -colorspace gray \
   -format '%[fx:int(standard_deviation*1000)]' info:; }
+title() { xdotool getwindowname "$win"; }
 
-fail=0
-# Window background above the picture.
-[[ $(pixel 5 5) == EEEEEE ]] || { echo "FAIL: window background is $(pixel 5 5)"; fail=1; }
-# The control panel's strip below the move buttons is white.
-[[ $(pixel 300 668) == FFFFFF ]] || { echo "FAIL: panel is $(pixel 300 668)"; fail=1; }
-# The background picture sits in the middle of the picture area: not a flat colour.
-s=$(spread 482 250 200 140)
-[[ $s -gt 20 ]] || { echo "FAIL: no background picture (spread $s)"; fail=1; }
-mid=$(pixel 582 320)
-[[ $mid != EEEEEE ]] || { echo "FAIL: picture area is empty"; fail=1; }
+shot
+check "window background" test "$(pixel 5 5)" = EEEEEE
+check "white panel strip" test "$(pixel 300 798)" = FFFFFF
+check "background picture in the middle" test "$(spread 540 285 200 140)" -gt 20
+# An empty title shows as the program's name on X11; no path may show in hide mode.
+nopath() { [[ "$(title)" != */* ]]; }
+check "no path in the title in hide mode" nopath
 
-kill -TERM $app
+xdotool key --window "$win" shift+Escape || true
+sleep 1
+case "$(title)" in */image/01_sunrise.jpg) t=ok ;; *) t="$(title)" ;; esac
+check "Shift+Escape shows the first picture ($t)" test "$t" = ok
+xdotool key --window "$win" Right || true
+sleep 1
+case "$(title)" in */image/02_leaf.png) t=ok ;; *) t="$(title)" ;; esac
+check "Right steps on ($t)" test "$t" = ok
+shot
+check "a picture fills the screen" test "$(pixel 640 400)" != EEEEEE
+xdotool key --window "$win" Escape || true
+sleep 1
+check "Escape hides it again" nopath
+
+xdotool key --window "$win" ctrl+q || true
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-if kill -0 $app 2>/dev/null; then echo "FAIL: still running after SIGTERM"; fail=1; fi
+check "Ctrl+Q quits" bash -c "! kill -0 $app 2>/dev/null"
 wait $app && rc=0 || rc=$?
-[[ $rc -eq 0 ]] || { echo "FAIL: exit code $rc"; fail=1; }
-((fail == 0)) && echo "e2e startup: ok"
+check "exit code 0" test "$rc" -eq 0
 exit $fail

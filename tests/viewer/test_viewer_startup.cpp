@@ -2,6 +2,7 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
+#include "commands/MenuBar.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/UpDownArrows.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void panicPictureChoice_data();
     void panicPictureChoice();
     void firstOpenShowsBackground();
+    void startsInFullScreenWithoutSettings();
     void resizeKeepsPanelAnchored();
     void closeAsks_data();
     void closeAsks();
@@ -111,6 +114,7 @@ void TestViewerStartup::panicPictureChoice() {
 void TestViewerStartup::firstOpenShowsBackground() {
     MainWindow w;
     w.show();
+    w.BevelFullScreen->setValue(true); // window mode, as saved settings would ask
     w.Timer5->fire();
     QVERIFY(!w.firstOpen);
     QVERIFY(!w.FolderGroup[0]->isHidden()); // level 0 shown by start-up
@@ -126,6 +130,24 @@ void TestViewerStartup::firstOpenShowsBackground() {
     QCOMPARE(back->image().pixel(builtin->Width() / 2, builtin->Height() / 2),
              builtin->image().pixel(builtin->Width() / 2, builtin->Height() / 2));
     QCOMPARE(w.windowTitle(), QString());
+}
+
+void TestViewerStartup::startsInFullScreenWithoutSettings() {
+    MainWindow w;
+    w.show();
+    const QRect before = w.geometry();
+    w.Timer5->fire();
+    QVERIFY(w.isFullScreenMode());
+    QVERIFY(w.Menu->isHidden());
+    QCOMPARE(w.WinPos,
+             (std::array<int, 4>{before.left(), before.top(), before.width(), before.height()}));
+    QVERIFY(!w.ButtonsBackRect->isHidden()); // hide mode: the panel and pointer stay
+    QCOMPARE(w.Menu->item("ManageScreen")->text(), QString::fromUtf8("ウィンドウ表示"));
+    w.BevelFullScreen->setValue(true);
+    w.changeScreenMode();
+    QVERIFY(!w.isFullScreenMode());
+    QCOMPARE(w.geometry(), before);
+    QCOMPARE(w.Menu->item("ManageScreen")->text(), QString::fromUtf8("全画面表示"));
 }
 
 void TestViewerStartup::resizeKeepsPanelAnchored() {

@@ -1,0 +1,406 @@
+// Automatic move timing, keys, screen and hide modes, and the menu bar, driven headless.
+#include "ViewerFixture.h"
+
+#include "app/MainWindow.h"
+#include "commands/MenuBar.h"
+#include "folder/FolderRefPopupMenu.h"
+#include "folder/core/Globals.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/FolderChooser.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/MsgBox.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/Rectangle.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/SystemServices.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QtTest>
+
+using namespace viewer_fixture;
+
+namespace {
+const QString kLeft(QChar(28)), kRight(QChar(29)), kUp(QChar(30)), kDown(QChar(31)),
+    kEscape(QChar(27)), kHome(QChar(1)), kEnd(QChar(4));
+}
+
+class TestViewerCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void periodTable_data();
+    void periodTable();
+    void keys_data();
+    void keys();
+    void manualStepPauses_data();
+    void manualStepPauses();
+    void standstillEndsInFolderMove();
+    void slideshowOverNothingShowable();
+    void crossingMoveEndsAtEdge();
+    void keyDuringLongSearch();
+    void escapeTogglesHideMode();
+    void menuItems_data();
+    void menuItems();
+    void menuCommands();
+    void fullScreenPanelAndResizeGuard();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_tree;
+    std::unique_ptr<MainWindow> m_win;
+    QStringList m_asked;
+    QStringList m_urls;
+    int m_beeps = 0;
+
+    void makeFiles(const QStringList& names) {
+        for (const QString& n : names) {
+            const QString full = m_tree->filePath(n);
+            QDir().mkpath(QFileInfo(full).path());
+            if (n.endsWith(".png"))
+                quadrants(6, 4).save(full, "PNG");
+            else
+                writeBytes(full, "not a picture");
+        }
+        m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    }
+    QString shown() const {
+        FolderItemPtr f = m_win->FilePopup->entryAt(m_win->FilePopup->ListIndex());
+        return f ? f->Name() : QString();
+    }
+    void key(const QString& k, bool shift = false) {
+        setKeyboardStateForTesting(shift ? Qt::ShiftModifier : Qt::NoModifier);
+        m_win->Event_KeyDown(k);
+    }
+    bool running() const { return m_win->Timer1->Mode() != Timer::ModeOff; }
+};
+
+void TestViewerCommands::init() {
+    m_app = std::make_unique<QTemporaryDir>();
+    m_tree = std::make_unique<QTemporaryDir>();
+    makeAppFolder(*m_app);
+    m_asked.clear();
+    m_urls.clear();
+    m_beeps = 0;
+    setMsgBoxResponder([this](const MsgBoxRequest& r) {
+        m_asked << r.text;
+        return 1;
+    });
+    setShowUrlHook([this](const QString& u) { m_urls << u; });
+    setBeepHook([this] { ++m_beeps; });
+    m_win = std::make_unique<MainWindow>();
+    m_win->show();
+    m_win->BevelFullScreen->setValue(true); // window mode unless a test asks otherwise
+    m_win->Timer5->fire();
+    m_win->BevelHide->setValue(false);
+    m_win->changeShowHide();
+}
+
+void TestViewerCommands::cleanup() {
+    m_win.reset();
+    setMsgBoxResponder(nullptr);
+    setShowUrlHook(nullptr);
+    setBeepHook(nullptr);
+    setSelectFolderResponder(nullptr);
+    setKeyboardStateForTesting(std::nullopt);
+    setApplicationFolderForTesting(QString());
+}
+
+void TestViewerCommands::periodTable_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("shown");
+    const int periods[] = {4501, 4001, 3501, 3001, 2501, 2001, 1501, 1001, 501, 1};
+    for (int s = 1; s <= 10; ++s)
+        QTest::addRow("speed %d", s) << s << periods[s - 1] << s;
+    QTest::newRow("above the range by code") << 14 << 1 << 10;
+    QTest::newRow("below the range by code") << -3 << 4501 << 1;
+}
+
+void TestViewerCommands::periodTable() {
+    QFETCH(int, speed);
+    QFETCH(int, period);
+    QFETCH(int, shown);
+    m_win->Slider1->setValue(speed);
+    QCOMPARE(m_win->Timer1->Period(), period);
+    QCOMPARE(m_win->Label1->text(), QString::number(shown));
+    for (int i = 0; i <= 9; ++i)
+        QCOMPARE(m_win->Menu->item("SpeedSubMenu", i)->isChecked(), i + 1 == shown);
+}
+
+void TestViewerCommands::keys_data() {
+    QTest::addColumn<QString>("setup"); // "", "running>>", "edge2", "edge1"
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("speed");
+
+    QTest::newRow("shift left at the first entry only resets")
+        << "" << kLeft << true << false << ">>>" << 0 << 5;
+    QTest::newRow("shift left from the last entry starts <<<")
+        << "edge2" << kLeft << true << true << "<<<" << -1 << 5;
+    QTest::newRow("shift right starts >>>") << "" << kRight << true << true << ">>>" << 1 << 5;
+    QTest::newRow("shift up starts <<") << "" << kUp << true << true << "<<" << -1 << 5;
+    QTest::newRow("shift down starts >>") << "" << kDown << true << true << ">>" << 1 << 5;
+    QTest::newRow("shift left while running stops")
+        << "running>>" << kLeft << true << false << ">>" << 0 << 5;
+    QTest::newRow("shift up while running stops")
+        << "running>>" << kUp << true << false << ">>" << 0 << 5;
+    QTest::newRow("shift right at the last entry only resets")
+        << "edge2" << kRight << true << false << ">>>" << 0 << 5;
+    QTest::newRow("up is faster") << "" << kUp << false << false << ">>>" << 0 << 6;
+    QTest::newRow("down is slower") << "" << kDown << false << false << ">>>" << 0 << 4;
+    QTest::newRow("space resumes >>> after start-up") << ""
+                                                      << " " << false << true << ">>>" << 1 << 5;
+    QTest::newRow("ideographic space too")
+        << "" << QString(QChar(0x3000)) << false << true << ">>>" << 1 << 5;
+    QTest::newRow("space at the edge does nothing") << "edge2"
+                                                    << " " << true << false << ">>>" << 0 << 5;
+    QTest::newRow("space while running stops") << "running>>"
+                                               << " " << false << false << ">>" << 0 << 5;
+    QTest::newRow("other keys do nothing") << ""
+                                           << "a" << false << false << ">>>" << 0 << 5;
+}
+
+void TestViewerCommands::keys() {
+    QFETCH(QString, setup);
+    QFETCH(QString, keyText);
+    QFETCH(bool, shift);
+    QFETCH(bool, running);
+    QFETCH(QString, mode);
+    QFETCH(int, direction);
+    QFETCH(int, speed);
+    makeFiles({"a.png", "b.png", "c.png"});
+    if (setup == "running>>")
+        key(kDown, true);
+    else if (setup == "edge2")
+        m_win->jumpToValidLast();
+    key(keyText, shift);
+    QCOMPARE(this->running(), running);
+    QCOMPARE(m_win->MoveMode, mode);
+    QCOMPARE(m_win->Direction, direction);
+    QCOMPARE(m_win->Slider1->Value(), speed);
+}
+
+void TestViewerCommands::manualStepPauses_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("speed 10 steps back twice") << 10 << "b.png";
+    QTest::newRow("speed 9 steps back once") << 9 << "c.png";
+}
+
+void TestViewerCommands::manualStepPauses() {
+    QFETCH(int, speed);
+    QFETCH(QString, after);
+    makeFiles({"a.png", "b.png", "c.png", "d.png", "e.png"});
+    for (int i = 0; i < 3; ++i)
+        m_win->changeFilePop(1, true);
+    QCOMPARE(shown(), QStringLiteral("d.png"));
+    m_win->Slider1->setValue(speed);
+    key(kDown, true); // ">>" starts
+    QCOMPARE(m_win->Direction, 1);
+
+    key(kLeft);
+    QCOMPARE(shown(), after);
+    QVERIFY(m_win->pauseFlag);
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+    QCOMPARE(m_win->Timer6->Mode(), int(Timer::ModeSingle));
+    key(kLeft); // while paused: one step, the pause starts again
+    QVERIFY(m_win->pauseFlag);
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+    m_win->Timer6->fire();
+    QVERIFY(!m_win->pauseFlag);
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeSingle)); // the move resumes
+    QCOMPARE(m_win->Direction, 1);
+}
+
+void TestViewerCommands::standstillEndsInFolderMove() {
+    makeFiles({"only.png", "x.bad"});
+    m_win->BevelFW->click(); // ">>"
+    QCOMPARE(m_win->BevelFW->Caption(), QStringLiteral("--"));
+    QVERIFY(!m_win->BevelN->isEnabled());
+    m_win->Timer1->fire();
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+    QCOMPARE(m_win->BevelFW->Caption(), QStringLiteral(">>"));
+    QVERIFY(!m_win->BevelFW->Value());
+    QVERIFY(m_win->BevelN->isEnabled());
+}
+
+void TestViewerCommands::slideshowOverNothingShowable() {
+    makeFiles({"a.bad", "b.bad", "sub/c.bad"});
+    for (const char* mode : {">>>", ">>"}) {
+        m_win->MoveMode = mode;
+        m_win->move(false);
+        for (int i = 0; i < 5 && m_win->Timer1->Mode() != Timer::ModeOff; ++i)
+            m_win->Timer1->fire();
+        QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+        QCOMPARE(m_win->BevelAll->Caption(), QStringLiteral(">>>"));
+        QCOMPARE(m_win->BevelFW->Caption(), QStringLiteral(">>"));
+    }
+}
+
+void TestViewerCommands::crossingMoveEndsAtEdge() {
+    makeFiles({"a.png", "sub/b.png"});
+    m_win->BevelAll->click();
+    m_win->Timer1->fire();
+    QCOMPARE(shown(), QStringLiteral("b.png"));
+    for (int i = 0; i < 4 && m_win->Timer1->Mode() != Timer::ModeOff; ++i)
+        m_win->Timer1->fire();
+    QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
+    QCOMPARE(shown(), QStringLiteral("b.png"));
+    QCOMPARE(m_win->BevelAll->Caption(), QStringLiteral(">>>"));
+    QCOMPARE(m_win->endEdge, 2);
+}
+
+void TestViewerCommands::keyDuringLongSearch() {
+    QStringList files{"000.png"};
+    for (int i = 1; i < 40; ++i)
+        files << QStringLiteral("%1.bad").arg(i, 3, 10, QLatin1Char('0'));
+    files << "999.png";
+    makeFiles(files);
+    // Right again in the middle of the search is ignored; space cancels it.
+    QTimer::singleShot(0, m_win.get(), [this] {
+        key(kRight);
+        key(" ");
+    });
+    key(kRight);
+    QCOMPARE(shown(), QStringLiteral("000.png"));
+    QCOMPARE(m_win->BevelN->Caption(), QStringLiteral(">"));
+    QVERIFY(!running());
+    key(kRight);
+    QCOMPARE(shown(), QStringLiteral("999.png"));
+}
+
+void TestViewerCommands::escapeTogglesHideMode() {
+    makeFiles({"a.png"});
+    key(kEscape);
+    QVERIFY(m_win->BevelHide->Value());
+    QVERIFY(m_win->Canvas1->isHidden());
+    QCOMPARE(m_win->windowTitle(), QString());
+    QCOMPARE(m_win->Menu->item("ManageHide")->text(), QString::fromUtf8("表示する"));
+    key(kEscape); // nothing visible: nothing happens
+    QVERIFY(m_win->BevelHide->Value());
+    key(kEscape, true);
+    QVERIFY(!m_win->BevelHide->Value());
+    QVERIFY(m_win->windowTitle().endsWith("/a.png"));
+    QCOMPARE(m_win->Menu->item("ManageHide")->text(), QString::fromUtf8("隠す"));
+    key(kEnd);
+    key(kHome);
+    QCOMPARE(shown(), QStringLiteral("a.png"));
+}
+
+void TestViewerCommands::menuItems_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    auto row = [](const char* n, int i, const char* t, const char* s) {
+        QTest::addRow("%s %d", n, i) << QString(n) << i << QString::fromUtf8(t) << QString(s);
+    };
+    row("BaseChange", 0, "基準フォルダ変更...", "Ctrl+O");
+    row("FileQuit", 0, "終了", "Ctrl+Q");
+    row("EditUndo", 0, "取り消し", "Ctrl+Z");
+    row("EditCut", 0, "カット", "Ctrl+X");
+    row("EditCopy", 0, "コピー", "Ctrl+C");
+    row("EditPaste", 0, "ペースト", "Ctrl+V");
+    row("EditClear", 0, "クリア", "");
+    row("FileSolveAliases", 0, "エイリアスの解決", "");
+    row("FileAppSearch", 0, "アプリケーション内部検索", "");
+    row("SkipEraseBackMenu", 0, "背景消去をスキップ", "");
+    row("ManageScreen", 0, "全画面表示", "");
+    row("SpeedSubMenu", 9, "10", "");
+    row("ManageHide", 0, "隠す", "");
+    row("FittingSubMenu", 1, "大画像を画面サイズまで縮小", "");
+    row("RotateSubMenu", 4, "自由回転", "");
+    row("AppleAboutSS", 0, "Lumoraについて", "");
+    row("HelpManual", 0, "操作説明", "");
+    row("HelpJumpWeb", 0, "更新確認（制作元Websiteへ）", "");
+    row("AppPrefs", 0, "環境設定...", "");
+}
+
+void TestViewerCommands::menuItems() {
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QAction* item = m_win->Menu->item(name, index);
+    QVERIFY(item);
+    QCOMPARE(item->text(), text);
+    QCOMPARE(item->shortcut().toString(), shortcut);
+    QVERIFY(m_win->actions().contains(item)); // shortcuts work with the menu bar hidden
+}
+
+void TestViewerCommands::menuCommands() {
+    makeFiles({"a.png"});
+    QStringList titles;
+    for (QAction* a : m_win->Menu->actions())
+        titles << a->text();
+    QCOMPARE(titles, (QStringList{QString::fromUtf8("ファイル"), QString::fromUtf8("編集"),
+                                  QString::fromUtf8("操作"), QString::fromUtf8("ヘルプ")}));
+
+    m_win->Menu->choose("SpeedSubMenu", 0);
+    QCOMPARE(m_win->Slider1->Value(), 1);
+    QVERIFY(m_win->Menu->item("SpeedSubMenu", 0)->isChecked());
+
+    m_win->Menu->choose("FittingSubMenu", 0);
+    QCOMPARE(m_win->BevelFit->MenuValue(), 0);
+    QCOMPARE(m_win->BevelFit->Caption(), QStringLiteral("Real"));
+    QVERIFY(m_win->Menu->item("FittingSubMenu", 0)->isChecked());
+    QVERIFY(!m_win->Menu->item("FittingSubMenu", 2)->isChecked());
+
+    m_win->Menu->choose("RotateSubMenu", 3);
+    QCOMPARE(m_win->BevelRotate->Caption(), QStringLiteral("Left"));
+    m_win->Menu->choose("RotateSubMenu", 4); // changes nothing by itself
+    QCOMPARE(m_win->BevelRotate->MenuValue(), 3);
+
+    m_win->Menu->choose("SkipEraseBackMenu");
+    QVERIFY(Globals::skipEraseBackground);
+    QVERIFY(m_win->Menu->item("SkipEraseBackMenu")->isChecked());
+    m_win->Menu->choose("SkipEraseBackMenu");
+
+    m_win->Menu->choose("HelpJumpWeb");
+    QCOMPARE(m_urls, QStringList{m_win->UpdatePageAddress});
+    QVERIFY(m_win->UpdatePageAddress.startsWith("https://"));
+
+    int asked = 0;
+    setSelectFolderResponder([&] { return ++asked, nullptr; });
+    m_win->Menu->item("BaseChange")->trigger(); // the same as row 0 of the base popup
+    QCOMPARE(asked, 1);
+
+    m_win->Menu->choose("FileSolveAliases");
+    QVERIFY(Globals::ResolveAliases);
+    QVERIFY(m_win->Menu->item("FileSolveAliases")->isChecked());
+    m_win->Menu->choose("FileSolveAliases");
+    QVERIFY(!m_win->Menu->item("FileSolveAliases")->isChecked());
+}
+
+void TestViewerCommands::fullScreenPanelAndResizeGuard() {
+    makeFiles({"a.png"});
+    m_win->Menu->choose("ManageScreen");
+    QVERIFY(m_win->isFullScreenMode());
+    QVERIFY(m_win->ButtonsBackRect->isHidden()); // a picture is shown: the panel hides
+    m_win->showControls();
+    QVERIFY(!m_win->ButtonsBackRect->isHidden());
+    m_win->hideAfterDelay();
+    QCOMPARE(m_win->Timer2->Mode(), int(Timer::ModeSingle));
+    m_win->Timer2->fire();
+    QVERIFY(m_win->ButtonsBackRect->isHidden());
+
+    m_win->fullScreenResized = true;
+    m_win->Event_Resized();
+    QCOMPARE(m_beeps, 1);
+    QCOMPARE(m_win->Timer7->Mode(), int(Timer::ModeSingle));
+    m_win->Timer7->fire();
+    QCOMPARE(m_asked.last(), QString::fromUtf8("全画面表示モードでは画面サイズは変更できません。\n"
+                                               "ウィンドウ表示モードに切り替えてください。"));
+    m_win->Menu->choose("ManageScreen");
+    QVERIFY(!m_win->isFullScreenMode());
+    QVERIFY(!m_win->ButtonsBackRect->isHidden());
+}
+
+QTEST_MAIN(TestViewerCommands)
+#include "test_viewer_commands.moc"
