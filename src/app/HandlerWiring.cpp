@@ -1,12 +1,16 @@
 // Attaches every control's handlers once the controls exist.
 #include "app/MainWindow.h"
 
+#include "display/SpinCircle.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/UpDownArrows.h"
+
+#include <QApplication>
 
 void MainWindow::connectHandlers() {
     for (int i = 0; i <= 6; ++i) {
@@ -41,7 +45,23 @@ void MainWindow::connectHandlers() {
     BevelQuit->Action = [this] { BevelQuit_Action(); };
     BevelHide->Action = [this] { BevelHide_Action(); };
 
+    Canvas1->MouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
+    Canvas1->MouseMove = [this](int x, int y) { Canvas1_MouseMove(x, y); };
+    Canvas1->MouseExit = [this] { Canvas1_MouseExit(); };
+    Canvas1->MouseWheel = [this](int x, int y, int dx, int dy) {
+        return Canvas1_MouseWheel(x, y, dx, dy);
+    };
+    SpinIndicator->Event_Open();
+    SpinIndicator->MouseDrag = [this](int x, int y) { SpinIndicator_MouseDrag(x, y); };
+    SpinIndicator->MouseUp = [this](int x, int y) { SpinIndicator_MouseUp(x, y); };
+    // The window sees every pointer move over it, whichever control is below the pointer.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setMouseTracking(true);
+    setMouseTracking(true);
+    qApp->installEventFilter(this);
+
     Timer1->Action = [this](Timer*) { Timer1_Action(); };
+    Timer3->Action = [this](Timer*) { Timer3_Action(); };
     Timer2->Action = [this](Timer*) { Timer2_Action(); };
     Timer6->Action = [this](Timer*) { Timer6_Action(); };
     Timer7->Action = [this](Timer*) { Timer7_Action(); };

@@ -191,6 +191,20 @@ public:
     void BevelHelp_Action();
     void BevelPrefs_Action();
 
+    // --- Pointer on the picture, the dial and the movie player (display/) ---
+    void Event_MouseMove(int x, int y);
+    bool Event_MouseDown(int x, int y);
+    void Canvas1_MouseMove(int x, int y);
+    void Canvas1_MouseExit();
+    bool Canvas1_MouseDown(int x, int y);
+    bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void Timer3_Action();
+    void SpinIndicator_MouseDrag(int x, int y);
+    void SpinIndicator_MouseUp(int x, int y);
+    void openMoviePlayer();
+    void closeMoviePlayer();
+    void stopMoviePlayer();
+
     // --- Preferences (settings) ---
     void loadPrefs();
     void savePrefs();
@@ -327,4 +341,7 @@ private:
     bool m_fullScreen = false; // entered only through changeScreenMode
     WaitWindow* m_waitWindow = nullptr;
     void connectHandlers();
+    void drawScrolledPicture();
+    quint64 m_lastMoveTime = 0;
+    QPoint m_lastMovePos;
 };

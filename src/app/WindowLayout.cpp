@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -150,6 +151,22 @@ void MainWindow::applyAnchors(int dw, int dh) {
 
 // The content area follows the window and the menu bar; the controls follow the content.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint global = move->globalPosition().toPoint();
+        // A move passed on from a child to its parents is one move.
+        if (widget && widget->window() == this &&
+            (move->timestamp() != m_lastMoveTime || global != m_lastMovePos)) {
+            m_lastMoveTime = move->timestamp();
+            m_lastMovePos = global;
+            const QPoint p = m_content->mapFromGlobal(global);
+            Event_MouseMove(p.x(), p.y());
+        }
+    } else if (watched == m_content && event->type() == QEvent::MouseButtonPress) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        Event_MouseDown(p.x(), p.y());
+    }
     if (watched == m_content && event->type() == QEvent::Resize) {
         const QSize now = m_content->size();
         if (now != m_lastContentSize) {

@@ -36,7 +36,3 @@ void MainWindow::optBackPict() {
     Canvas2->setBackdrop(picture);
     Canvas2->Refresh();
 }
-
-void MainWindow::refreshSpinCenter() {
-    // The dial arrives with free rotation.
-}

@@ -39,6 +39,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     if (!t) return true;
 
     const bool hideMode = BevelHide->Value();
+    if (MovieReady) stopMoviePlayer();
     CurMovie = nullptr;
     MainMoviePlayer->setEnabled(false);
     MainMoviePlayer->hide();
@@ -82,6 +83,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     auto shape = std::make_shared<PixmapShape>(p);
     shape->Rotation = g.theta;
     shape->Scale = g.scale;
+    shape->mirrored = g.mirrored;
     if (req.mode == FitReal) {
         Xm = g.Xm;
         Ym = g.Ym;

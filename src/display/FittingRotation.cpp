@@ -34,6 +34,7 @@ void MainWindow::changeRotation(int n) {
     if (n < 4) {
         refreshSpinCenter();
         SpinIndicator->angle = n * kPi / 2;
+        SpinIndicator->setPosition();
     }
 }
 

@@ -13,6 +13,9 @@ private slots:
     void orientationTable_data();
     void orientationTable();
     void backPicture();
+    void mirroredOrientations();
+    void moviePlayer_data();
+    void moviePlayer();
 };
 
 namespace {
@@ -136,6 +139,36 @@ void TestDisplayGeometry::backPicture() {
     QCOMPARE(g.angle, 0.0);
     QVERIFY(g.hidesPanel);
     QCOMPARE(QRect(g.left, g.top, g.width, g.height), QRect(0, 0, 1280, 800));
+}
+
+void TestDisplayGeometry::mirroredOrientations() {
+    // Mirror images are flipped as well as turned; the turns stay those of the table.
+    for (int o = 0; o <= 9; ++o) {
+        DisplayRequest req;
+        req.W = 40;
+        req.H = 30;
+        req.orientation = o;
+        const DisplayGeometry g = computeDisplayGeometry(req, kWindow);
+        QCOMPARE(g.mirrored, o == 2 || o == 4 || o == 5 || o == 7);
+    }
+}
+
+void TestDisplayGeometry::moviePlayer_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("scaled 640x480") << 1280 << 960 << 0.5 << QRect(80, 37, 640, 496);
+    QTest::newRow("wide at scale 1") << 1000 << 500 << 1.0 << QRect(0, 77, 800, 416);
+    QTest::newRow("sound only") << 0 << 0 << 1.0 << QRect(250, 272, 300, 26);
+}
+
+void TestDisplayGeometry::moviePlayer() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(double, scale);
+    QFETCH(QRect, bounds);
+    QCOMPARE(moviePlayerBounds(w, h, scale, ViewArea{800, 600, false}), bounds);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayGeometry)

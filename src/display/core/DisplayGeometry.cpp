@@ -66,6 +66,10 @@ DisplayGeometry computeDisplayGeometry(const DisplayRequest& req, const ViewArea
     DisplayGeometry g;
     const int W = req.W, H = req.H, m = req.mode;
     g.r = culcAspect(req.userRotation, req.orientation, g.q);
+    // Orientations 2, 4, 5 and 7 are mirror images: their quarter turns alone would show the
+    // scene reversed.
+    g.mirrored = req.orientation == 2 || req.orientation == 4 || req.orientation == 5 ||
+                 req.orientation == 7;
     g.theta = g.q * kPi / 2 + req.userAngle;
     if (g.theta > kTwoPi) g.theta -= kTwoPi;
 
@@ -166,4 +170,18 @@ BackPictGeometry computeBackPictGeometry(int W, int H, double userAngle, const V
     g.left = (winW - g.width) / 2;
     g.top = (winH - strip - g.height) / 2;
     return g;
+}
+
+QRect moviePlayerBounds(int baseWidth, int baseHeight, double scale, const ViewArea& view) {
+    int b = static_cast<int>(baseWidth * scale);
+    int d = static_cast<int>(baseHeight * scale);
+    if (b <= 0 || d <= 0) { // sound only: a bar of its own
+        b = 300;
+        d = 10;
+    }
+    const int e = view.windowWidth, f = view.windowHeight - 30, c = 16;
+    const int m = std::min(b, e);
+    const int v = static_cast<int>(std::min(static_cast<double>(d) * m / b, double(f - c)));
+    const int a = static_cast<int>(static_cast<double>(b) * v / d);
+    return QRect((e - a) / 2, (f - (v + c)) / 2, a, v + c);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QString>
 
 // Pure geometry of showing one picture: fitting, rotation, scale and placement.
@@ -25,13 +26,14 @@ void getImageSize(int w, int h, int mode, const ViewArea& view, int& AW, int& AH
 int culcAspect(int u, int orientation, int& q);
 
 struct DisplayGeometry {
-    int r = 0;          // effective rotation index
-    int q = 0;          // quarter turns from EXIF
-    double theta = 0.0; // drawing angle, radians clockwise
-    double scale = 1.0; // s
-    int AW = 0, AH = 0; // available area
-    int FW = 0, FH = 0; // visible size, screen axes
-    int dw = 0, dh = 0; // drawn size, screen axes
+    int r = 0;             // effective rotation index
+    int q = 0;             // quarter turns from EXIF
+    double theta = 0.0;    // drawing angle, radians clockwise
+    bool mirrored = false; // the camera's mirrored orientations: flip before turning
+    double scale = 1.0;    // s
+    int AW = 0, AH = 0;    // available area
+    int FW = 0, FH = 0;    // visible size, screen axes
+    int dw = 0, dh = 0;    // drawn size, screen axes
     bool dragOk = false;
     int Xm = 0, Ym = 0, Xp = 0, Yp = 0; // actual size only
     bool hasRatio = false;              // RatioText changes
@@ -64,6 +66,10 @@ struct BackPictGeometry {
     int left = 0, top = 0;     // Canvas2's place
     bool hidesPanel = false;
 };
+
+// Where the movie player goes: the movie at the still picture's scale, no wider than the
+// window, with room for the 16-pixel controller above the panel strip.
+QRect moviePlayerBounds(int baseWidth, int baseHeight, double scale, const ViewArea& view);
 
 BackPictGeometry computeBackPictGeometry(int W, int H, double userAngle, const ViewArea& view,
                                          bool panic);

@@ -1,8 +1,18 @@
 #include "display/core/ExifOrientation.h"
 
+#include "display/core/ExifParser.h"
+#include "platform/BinaryStream.h"
+
 namespace ExifOrientation {
-// Not read yet: every picture is taken as stored until the EXIF reader lands.
-int getExifOrientation(const FolderItemPtr&) {
-    return 0;
+// The stream closes on return: nothing reads it after the walk.
+int getExifOrientation(const FolderItemPtr& f) {
+    if (!f) return 0;
+    const std::unique_ptr<BinaryStream> bs = OpenAsBinaryFile(f);
+    if (!bs) return 0;
+    ExifParser parser(bs->Length(), [&bs](qint64 offset, int count) {
+        bs->setPosition(offset);
+        return bs->Read(count);
+    });
+    return parser.orientation();
 }
 } // namespace ExifOrientation

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/FolderItem.h"
 
+// Reading a file's EXIF orientation; the walk over its bytes is ExifParser.
 namespace ExifOrientation {
-// The EXIF orientation (1..8) recorded in the file, 0 when there is none.
+// The EXIF orientation recorded in the file (normally 1..8), 0 when there is none or the file
+// cannot be read.
 int getExifOrientation(const FolderItemPtr& f);
 } // namespace ExifOrientation

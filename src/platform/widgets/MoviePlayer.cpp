@@ -1,0 +1,246 @@
+#include "platform/widgets/MoviePlayer.h"
+
+#include "platform/RegularFile.h"
+#include "platform/Timer.h"
+#include "platform/widgets/ControlStyle.h"
+#include "platform/widgets/MovieControllerBar.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include <algorithm>
+#include <unistd.h>
+
+MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    video_ = new QVideoWidget(this);
+    bar_ = new MovieControllerBar(this);
+    sourceTimer_ = new Timer(this);
+    sourceTimer_->setPeriod(kSourceDelayMs);
+    sourceTimer_->Action = [this](Timer*) { handOverSource(); };
+
+    player_->setVideoOutput(video_);
+    video_->setAspectRatioMode(Qt::KeepAspectRatio);
+
+    // The keyboard belongs to the window; moves over any part reach our MouseMove.
+    ControlStyle::prepare(this);
+    setMouseTracking(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        ControlStyle::prepare(child);
+        child->setMouseTracking(true);
+    }
+
+    connect(player_, &QMediaPlayer::positionChanged, bar_, &MovieControllerBar::setPosition);
+    connect(player_, &QMediaPlayer::durationChanged, bar_, &MovieControllerBar::setDuration);
+    connect(player_, &QMediaPlayer::playbackStateChanged, this,
+            [this](QMediaPlayer::PlaybackState state) {
+                bar_->setPlaying(state == QMediaPlayer::PlayingState);
+            });
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError) playbackFailed();
+    });
+
+    bar_->PlayPauseClicked = [this] { isPlaying() ? pause() : play(); };
+    bar_->SoundClicked = [this] { setMuted(!muted_); };
+    bar_->StepBackClicked = [this] { stepBackward(); };
+    bar_->StepForwardClicked = [this] { stepForward(); };
+    bar_->SeekRequested = [this](qint64 ms) { seek(ms); };
+}
+
+MoviePlayer::~MoviePlayer() {
+    // The player must let go of the open file and the picture output before they go.
+    releaseSource();
+    player_->setVideoOutput(nullptr);
+}
+
+bool MoviePlayer::soundOutputIsSafe(const QString& backendName, bool hasSoundDevice) {
+    if (backendName.isEmpty() || backendName == QLatin1String("gstreamer")) return true;
+    return hasSoundDevice;
+}
+
+void MoviePlayer::setMovie(MoviePtr movie) {
+    if (movie == movie_) return;
+    sourceTimer_->setMode(Timer::ModeOff);
+    releaseSource();
+    movie_ = std::move(movie);
+    failed_ = false;
+    withoutSound_ = false;
+    playWhenLoaded_ = false;
+    bar_->setPlaying(false);
+    bar_->setPosition(0);
+    bar_->setDuration(movie_ ? qRound64(movie_->durationSeconds() * 1000) : 0);
+    if (movie_) sourceTimer_->setMode(Timer::ModeSingle);
+}
+
+void MoviePlayer::releaseSource() {
+    player_->stop();
+    player_->setSource(QUrl());
+    device_.reset();
+    // Otherwise the last frame of the previous file stays on show.
+    video_->videoSink()->setVideoFrame(QVideoFrame());
+}
+
+bool MoviePlayer::sourceIsPending() const {
+    return sourceTimer_->Mode() != Timer::ModeOff;
+}
+
+void MoviePlayer::handOverSource() {
+    if (!movie_) return;
+    failed_ = false;
+    const FolderItemPtr file = movie_->file();
+    // Only regular files: a FIFO put in the movie's place must never block playback.
+    if (!file || !file->isRegularFile()) {
+        playbackFailed();
+        return;
+    }
+    const bool sound =
+        !withoutSound_ && soundOutputIsSafe(qEnvironmentVariable("QT_MEDIA_BACKEND"),
+                                            !QMediaDevices::audioOutputs().isEmpty());
+    player_->setAudioOutput(sound ? audio_ : nullptr);
+
+    const std::string& bytes = file->nativePath().native();
+    const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
+    if (QFile::encodeName(name).toStdString() == bytes) {
+        player_->setSource(QUrl::fromLocalFile(name));
+    } else {
+        // A name that is not valid UTF-8 has no URL that leads back to its bytes, so the
+        // player reads the file we opened ourselves.
+        const int fd = openRegularFile(file->nativePath());
+        auto device = std::make_unique<QFile>();
+        if (fd < 0 || !device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0) ::close(fd);
+            playbackFailed();
+            return;
+        }
+        device_ = std::move(device);
+        player_->setSourceDevice(device_.get(), QUrl::fromLocalFile(name));
+    }
+    // Paused rather than stopped, so that the first frame shows in place of the still picture.
+    if (playWhenLoaded_) {
+        playWhenLoaded_ = false;
+        player_->play();
+    } else {
+        player_->pause();
+    }
+}
+
+void MoviePlayer::playbackFailed() {
+    if (player_->audioOutput() && !withoutSound_) {
+        // Perhaps only the sound failed: try once more without it, after this signal is done.
+        withoutSound_ = true;
+        const bool resume = isPlaying();
+        QMetaObject::invokeMethod(
+            this,
+            [this, movie = movie_, resume] {
+                if (movie != movie_ || sourceIsPending()) return;
+                releaseSource();
+                playWhenLoaded_ = resume;
+                handOverSource();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // A file the player cannot play just stays blank; the bar keeps working.
+    failed_ = true;
+    playWhenLoaded_ = false;
+    player_->stop();
+    video_->videoSink()->setVideoFrame(QVideoFrame());
+    bar_->setPlaying(false);
+}
+
+void MoviePlayer::Stop() {
+    playWhenLoaded_ = false;
+    player_->stop();
+    bar_->setPosition(0);
+}
+
+void MoviePlayer::play() {
+    if (!movie_ || failed_) return;
+    if (sourceIsPending()) {
+        playWhenLoaded_ = true;
+        return;
+    }
+    player_->play();
+}
+
+void MoviePlayer::pause() {
+    playWhenLoaded_ = false;
+    if (!movie_ || failed_ || sourceIsPending()) return;
+    player_->pause();
+}
+
+bool MoviePlayer::isPlaying() const {
+    return playWhenLoaded_ || player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 MoviePlayer::position() const {
+    return player_->position();
+}
+
+void MoviePlayer::seek(qint64 ms) {
+    if (!movie_ || failed_ || sourceIsPending()) return;
+    const qint64 end = player_->duration();
+    ms = std::max<qint64>(0, end > 0 ? std::min(ms, end) : ms);
+    // A stopped player shows no frame; pausing first makes the new position visible.
+    if (player_->playbackState() == QMediaPlayer::StoppedState) player_->pause();
+    player_->setPosition(ms);
+}
+
+void MoviePlayer::stepForward() {
+    pause();
+    seek(position() + kFrameStepMs);
+}
+
+void MoviePlayer::stepBackward() {
+    pause();
+    seek(position() - kFrameStepMs);
+}
+
+void MoviePlayer::setMuted(bool muted) {
+    muted_ = muted;
+    audio_->setMuted(muted);
+    bar_->setMuted(muted);
+}
+
+bool MoviePlayer::playsSound() const {
+    return player_->audioOutput() != nullptr;
+}
+
+void MoviePlayer::resizeEvent(QResizeEvent*) {
+    const int pictureHeight = std::max(0, height() - kControllerHeight);
+    video_->setGeometry(0, 0, width(), pictureHeight);
+    bar_->setGeometry(0, height() - kControllerHeight, width(), kControllerHeight);
+}
+
+void MoviePlayer::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void MoviePlayer::mousePressEvent(QMouseEvent* event) {
+    // A click on the movie is the player's: it must not reach the window behind, where a
+    // click outside the picture closes the player.
+    event->accept();
+}
+
+void MoviePlayer::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->buttons() != Qt::NoButton || !MouseMove) return;
+    const QPoint at = event->position().toPoint();
+    const auto handler = MouseMove;
+    handler(at.x(), at.y());
+}
+
+void MoviePlayer::leaveEvent(QEvent*) {
+    if (!MouseExit) return;
+    const auto handler = MouseExit;
+    handler();
+}
