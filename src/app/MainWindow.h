@@ -15,6 +15,7 @@
 
 class BevelButton;
 class MenuBar;
+class MoviePlayer;
 class Canvas;
 class CheckBox;
 class FolderRefPopupMenu;
@@ -258,7 +259,7 @@ public:
     // --- Controls, in creation order ---
     Canvas* Canvas2 = nullptr;
     Canvas* Canvas1 = nullptr;
-    QWidget* MainMoviePlayer = nullptr;
+    MoviePlayer* MainMoviePlayer = nullptr;
     Rectangle* ButtonsBackRect = nullptr;
     RoundRectangle* BaseBack = nullptr;
     PopupMenu* BasePopup = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
+#include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/Rectangle.h"
 
 void MainWindow::showControls() {

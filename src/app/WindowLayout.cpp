@@ -9,6 +9,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/Label.h"
+#include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/Oval.h"
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/Rectangle.h"
@@ -206,7 +207,7 @@ void MainWindow::createControls() {
     Canvas1->setUseFocusRing(true);
     Canvas1->hide();
 
-    MainMoviePlayer = new QWidget(w);
+    MainMoviePlayer = new MoviePlayer(w);
     place(MainMoviePlayer, w, 305, 547, 100, 100, 0);
     MainMoviePlayer->hide();
 

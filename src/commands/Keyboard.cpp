@@ -3,6 +3,7 @@
 
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/SystemServices.h"
 

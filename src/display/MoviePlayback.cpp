@@ -4,15 +4,19 @@
 #include "display/core/DisplayGeometry.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/Rectangle.h"
 
 void MainWindow::openMoviePlayer() {
     Canvas1->setEnabled(false);
     Canvas1->hide();
     unsetCursor();
+    MainMoviePlayer->setMovie(CurMovie);
     const QRect bounds =
         moviePlayerBounds(CurMovie ? CurMovie->baseWidth() : 0,
                           CurMovie ? CurMovie->baseHeight() : 0, movieScale, viewArea());
+    // First one pixel narrower, then the full width, so the player lays itself out anew.
+    setControlBounds(MainMoviePlayer, bounds.adjusted(0, 0, -1, 0));
     setControlBounds(MainMoviePlayer, bounds);
     MainMoviePlayer->setEnabled(true);
     MainMoviePlayer->show();
@@ -24,7 +28,9 @@ void MainWindow::openMoviePlayer() {
     }
 }
 
-void MainWindow::stopMoviePlayer() {}
+void MainWindow::stopMoviePlayer() {
+    MainMoviePlayer->Stop();
+}
 
 void MainWindow::closeMoviePlayer() {
     stopMoviePlayer();

@@ -7,6 +7,7 @@
 #include "display/SpinCircle.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/SystemServices.h"
 
@@ -190,6 +191,8 @@ void TestViewerPointer::movieClickOpensAndClosesPlayer() {
     QVERIFY(m_win->MovieReady);
     QVERIFY(m_win->Canvas1->isHidden());
     QVERIFY(!m_win->MainMoviePlayer->isHidden());
+    QCOMPARE(m_win->MainMoviePlayer->movie(), m_win->CurMovie);
+    QVERIFY(!m_win->MainMoviePlayer->isPlaying()); // it never starts by itself
     QVERIFY(m_win->windowTitle().endsWith(QString::fromUtf8("【動画を開始できます】")));
     const QRect bounds = MainWindow::controlBounds(m_win->MainMoviePlayer);
     QCOMPARE(bounds, QRect(166, 0, 832, 640)); // the still at 853x639 less the controller

@@ -140,6 +140,7 @@ void TestMoviePlayer::barSitsUnderThePicture_data() {
 
 void TestMoviePlayer::barSitsUnderThePicture() {
     QFETCH(QSize, size);
+    player_->setMovie(movieAt(silent_));
     player_->show(); // children are laid out when the owner shows the player
     player_->setGeometry(QRect(QPoint(10, 20), size));
     const int w = size.width(), h = size.height();
@@ -148,6 +149,7 @@ void TestMoviePlayer::barSitsUnderThePicture() {
 }
 
 void TestMoviePlayer::nothingTakesTheKeyboard() {
+    player_->setMovie(movieAt(silent_)); // the picture's widgets come with the first movie
     QCOMPARE(player_->focusPolicy(), Qt::NoFocus);
     for (const QWidget* child : player_->findChildren<QWidget*>())
         QVERIFY2(child->focusPolicy() == Qt::NoFocus, child->metaObject()->className());
@@ -162,6 +164,7 @@ void TestMoviePlayer::pointerStaysWithThePlayer() {
     window.MouseDown = [&](int, int) { return ++windowPresses, true; };
     player_->setParent(&window);
     player_->setGeometry(50, 40, 128, 112);
+    player_->setMovie(movieAt(silent_));
     QPoint moved(-1, -1);
     player_->MouseMove = [&](int x, int y) { moved = {x, y}; };
     window.show();
@@ -192,8 +195,11 @@ void TestMoviePlayer::setMovieDoesNotStartPlaying() {
     timer->fire();
     QCOMPARE(player_->mediaPlayer()->source(), QUrl::fromLocalFile(sound_));
     QTRY_VERIFY_WITH_TIMEOUT(isLoaded(*player_), kMediaTimeoutMs);
+    // Paused on the first frame, so the picture does not go black when the player opens.
+    QTRY_VERIFY_WITH_TIMEOUT(showsFrame(*player_), kMediaTimeoutMs);
+    QCOMPARE(state(*player_), QMediaPlayer::PausedState);
     QVERIFY(!player_->isPlaying());
-    QCOMPARE(state(*player_), QMediaPlayer::StoppedState);
+    QCOMPARE(player_->position(), 0);
 }
 
 void TestMoviePlayer::playAskedBeforeLoadingStartsOnceLoaded() {
@@ -234,9 +240,10 @@ void TestMoviePlayer::stopReturnsToStart() {
     QTRY_VERIFY_WITH_TIMEOUT(player_->position() > 0, kMediaTimeoutMs);
     player_->Stop();
     QVERIFY(!player_->isPlaying());
-    QTRY_COMPARE_WITH_TIMEOUT(state(*player_), QMediaPlayer::StoppedState, kMediaTimeoutMs);
-    QCOMPARE(player_->position(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(state(*player_), QMediaPlayer::PausedState, kMediaTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player_->position(), 0, kMediaTimeoutMs);
     QCOMPARE(player_->controllerBar()->position(), 0);
+    QVERIFY(showsFrame(*player_));
 }
 
 void TestMoviePlayer::barMovesThePosition_data() {

@@ -59,7 +59,9 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
     const bool claimed = handler(at.x(), at.y());
     if (!alive) return;
     tracking_ = claimed;
-    event->setAccepted(claimed);
+    // A press on a canvas is the canvas's own, whether or not it follows the drag: it never
+    // reaches the window's own press handler.
+    event->accept();
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {

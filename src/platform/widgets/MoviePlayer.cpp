@@ -20,24 +20,47 @@
 #include <unistd.h>
 
 MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    video_ = new QVideoWidget(this);
     bar_ = new MovieControllerBar(this);
     sourceTimer_ = new Timer(this);
     sourceTimer_->setPeriod(kSourceDelayMs);
     sourceTimer_->Action = [this](Timer*) { handOverSource(); };
 
-    player_->setVideoOutput(video_);
-    video_->setAspectRatioMode(Qt::KeepAspectRatio);
-
     // The keyboard belongs to the window; moves over any part reach our MouseMove.
     ControlStyle::prepare(this);
     setMouseTracking(true);
-    for (QWidget* child : findChildren<QWidget*>()) {
-        ControlStyle::prepare(child);
-        child->setMouseTracking(true);
+
+    bar_->PlayPauseClicked = [this] { isPlaying() ? pause() : play(); };
+    bar_->SoundClicked = [this] { setMuted(!muted_); };
+    bar_->StepBackClicked = [this] { stepBackward(); };
+    bar_->StepForwardClicked = [this] { stepForward(); };
+    bar_->SeekRequested = [this](qint64 ms) { seek(ms); };
+}
+
+MoviePlayer::~MoviePlayer() {
+    if (!player_) return;
+    // The player must let go of the open file and the picture output before they go.
+    releaseSource();
+    player_->setVideoOutput(nullptr);
+}
+
+// Made with the first movie: starting the media framework takes a noticeable time, which a
+// viewer that may never meet a movie should not spend at start-up.
+void MoviePlayer::createMedia() {
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    audio_->setMuted(muted_);
+    video_ = new QVideoWidget(this);
+    video_->setAspectRatioMode(Qt::KeepAspectRatio);
+    player_->setVideoOutput(video_);
+    video_->lower(); // under the bar when the player is too small for a picture
+    QList<QWidget*> pictureWidgets = video_->findChildren<QWidget*>();
+    pictureWidgets << video_;
+    for (QWidget* widget : pictureWidgets) {
+        ControlStyle::prepare(widget);
+        widget->setMouseTracking(true);
     }
+    layOut();
+    video_->show();
 
     connect(player_, &QMediaPlayer::positionChanged, bar_, &MovieControllerBar::setPosition);
     connect(player_, &QMediaPlayer::durationChanged, bar_, &MovieControllerBar::setDuration);
@@ -48,18 +71,6 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError) playbackFailed();
     });
-
-    bar_->PlayPauseClicked = [this] { isPlaying() ? pause() : play(); };
-    bar_->SoundClicked = [this] { setMuted(!muted_); };
-    bar_->StepBackClicked = [this] { stepBackward(); };
-    bar_->StepForwardClicked = [this] { stepForward(); };
-    bar_->SeekRequested = [this](qint64 ms) { seek(ms); };
-}
-
-MoviePlayer::~MoviePlayer() {
-    // The player must let go of the open file and the picture output before they go.
-    releaseSource();
-    player_->setVideoOutput(nullptr);
 }
 
 bool MoviePlayer::soundOutputIsSafe(const QString& backendName, bool hasSoundDevice) {
@@ -72,6 +83,7 @@ void MoviePlayer::setMovie(MoviePtr movie) {
     sourceTimer_->setMode(Timer::ModeOff);
     releaseSource();
     movie_ = std::move(movie);
+    if (movie_ && !player_) createMedia();
     failed_ = false;
     withoutSound_ = false;
     playWhenLoaded_ = false;
@@ -82,6 +94,7 @@ void MoviePlayer::setMovie(MoviePtr movie) {
 }
 
 void MoviePlayer::releaseSource() {
+    if (!player_) return;
     player_->stop();
     player_->setSource(QUrl());
     device_.reset();
@@ -99,7 +112,7 @@ void MoviePlayer::handOverSource() {
     const FolderItemPtr file = movie_->file();
     // Only regular files: a FIFO put in the movie's place must never block playback.
     if (!file || !file->isRegularFile()) {
-        playbackFailed();
+        giveUp();
         return;
     }
     const bool sound =
@@ -118,7 +131,7 @@ void MoviePlayer::handOverSource() {
         auto device = std::make_unique<QFile>();
         if (fd < 0 || !device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0) ::close(fd);
-            playbackFailed();
+            giveUp();
             return;
         }
         device_ = std::move(device);
@@ -149,6 +162,10 @@ void MoviePlayer::playbackFailed() {
             Qt::QueuedConnection);
         return;
     }
+    giveUp();
+}
+
+void MoviePlayer::giveUp() {
     // A file the player cannot play just stays blank; the bar keeps working.
     failed_ = true;
     playWhenLoaded_ = false;
@@ -159,8 +176,12 @@ void MoviePlayer::playbackFailed() {
 
 void MoviePlayer::Stop() {
     playWhenLoaded_ = false;
-    player_->stop();
     bar_->setPosition(0);
+    if (!movie_ || failed_ || sourceIsPending()) return;
+    // Paused at the start rather than stopped: a stopped player shows black, and a player
+    // opened again should show the movie's first frame.
+    player_->pause();
+    player_->setPosition(0);
 }
 
 void MoviePlayer::play() {
@@ -179,11 +200,11 @@ void MoviePlayer::pause() {
 }
 
 bool MoviePlayer::isPlaying() const {
-    return playWhenLoaded_ || player_->playbackState() == QMediaPlayer::PlayingState;
+    return playWhenLoaded_ || (player_ && player_->playbackState() == QMediaPlayer::PlayingState);
 }
 
 qint64 MoviePlayer::position() const {
-    return player_->position();
+    return player_ ? player_->position() : 0;
 }
 
 void MoviePlayer::seek(qint64 ms) {
@@ -207,17 +228,20 @@ void MoviePlayer::stepBackward() {
 
 void MoviePlayer::setMuted(bool muted) {
     muted_ = muted;
-    audio_->setMuted(muted);
+    if (audio_) audio_->setMuted(muted);
     bar_->setMuted(muted);
 }
 
 bool MoviePlayer::playsSound() const {
-    return player_->audioOutput() != nullptr;
+    return player_ && player_->audioOutput();
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {
-    const int pictureHeight = std::max(0, height() - kControllerHeight);
-    video_->setGeometry(0, 0, width(), pictureHeight);
+    layOut();
+}
+
+void MoviePlayer::layOut() {
+    if (video_) video_->setGeometry(0, 0, width(), std::max(0, height() - kControllerHeight));
     bar_->setGeometry(0, height() - kControllerHeight, width(), kControllerHeight);
 }
 

@@ -32,7 +32,7 @@ public:
     void setMovie(MoviePtr movie);
     MoviePtr movie() const { return movie_; }
 
-    void Stop(); // back to the start, not playing
+    void Stop(); // paused at the start, showing the first frame
     void play(); // asked before the file is handed over, it plays once it is
     void pause();
     bool isPlaying() const;
@@ -54,11 +54,11 @@ public:
     std::function<void(int x, int y)> MouseMove;
     std::function<void()> MouseExit;
 
-    // Test seams.
+    // Test seams. The media objects are made with the first movie and kept; nullptr before.
     Timer* sourceTimer() const { return sourceTimer_; }
     MovieControllerBar* controllerBar() const { return bar_; }
     QMediaPlayer* mediaPlayer() const { return player_; }
-    QAudioOutput* audioOutput() const { return audio_; } // always present; holds the mute state
+    QAudioOutput* audioOutput() const { return audio_; } // attached or not, it holds the mute
     QVideoWidget* videoWidget() const { return video_; }
     bool hasFailed() const { return failed_; } // the current file cannot be played
 
@@ -70,9 +70,12 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void createMedia();
+    void layOut();
     void handOverSource();
     void releaseSource();
-    void playbackFailed();
+    void playbackFailed(); // the media player reported an error
+    void giveUp();         // leave the picture blank for this movie
     bool sourceIsPending() const;
 
     MoviePtr movie_;
