@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/SystemServices.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -31,6 +32,11 @@ private slots:
     void dialSnapsOrStaysFree_data();
     void dialSnapsOrStaysFree();
     void movieClickOpensAndClosesPlayer();
+    void deletedMovieOpensQuietly();
+    void dialAngleFromDragPoints_data();
+    void dialAngleFromDragPoints();
+    void orientationTurnsAndMirrors_data();
+    void orientationTurnsAndMirrors();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -43,6 +49,44 @@ private:
         QCOMPARE(m_win->display(FolderItem::fromPath(path)), false);
     }
 };
+
+namespace {
+
+// A JPEG of four coloured quadrants carrying the given EXIF orientation.
+QString writeOrientedJpeg(const QTemporaryDir& dir, int orientation) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    quadrants(80, 40).save(&buffer, "JPEG", 100);
+    QByteArray jpeg = buffer.data();
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);
+    tiff += QByteArray("\0\x01", 2);                   // one entry
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // orientation, SHORT, 1
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(2, 0);
+    tiff += QByteArray(4, 0); // no next IFD
+    const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = app1.size() + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    segment += app1;
+    jpeg.insert(2, segment);
+    const QString path = dir.filePath(QStringLiteral("o%1.jpg").arg(orientation));
+    writeBytes(path, jpeg);
+    return path;
+}
+
+QString colourName(QRgb c) {
+    const QColor q(c);
+    if (q.red() > 160 && q.green() > 160 && q.blue() < 100) return "yellow";
+    if (q.red() > 160 && q.green() < 100 && q.blue() < 100) return "red";
+    if (q.green() > 100 && q.red() < 100 && q.blue() < 100) return "green";
+    if (q.blue() > 160 && q.red() < 100 && q.green() < 100) return "blue";
+    return q.name();
+}
+
+} // namespace
 
 void TestViewerPointer::init() {
     m_app = std::make_unique<QTemporaryDir>();
@@ -206,6 +250,78 @@ void TestViewerPointer::movieClickOpensAndClosesPlayer() {
     m_win->display(FolderItem::fromPath(writePicture(*m_tree, "p.png", 30, 20)));
     QVERIFY(!m_win->MovieReady);
     QVERIFY(m_win->MainMoviePlayer->isHidden());
+}
+
+void TestViewerPointer::deletedMovieOpensQuietly() {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) QSKIP("ffmpeg is needed to make the test movie");
+    const QString path = m_tree->filePath("gone.mp4");
+    QProcess::execute(ffmpeg, {"-loglevel", "quiet", "-y", "-f", "lavfi", "-i",
+                               "color=c=red:s=64x48:d=0.3", "-pix_fmt", "yuv420p", path});
+    QCOMPARE(m_win->display(FolderItem::fromPath(path)), false);
+    QVERIFY(QFile::remove(path));
+    m_win->Canvas1_MouseDown(5, 5);
+    m_win->MainMoviePlayer->sourceTimer()->fire();
+    QTest::qWait(50); // let the player report what it can
+    QVERIFY(!m_win->MainMoviePlayer->isPlaying());
+    m_win->moveInsideCanvas = false;
+    m_win->Event_MouseDown(1, 1);
+    QVERIFY(!m_win->MovieReady);
+}
+
+void TestViewerPointer::dialAngleFromDragPoints_data() {
+    QTest::addColumn<QPoint>("offset"); // from the dial's centre, window pixels
+    QTest::addColumn<double>("angle");
+    QTest::newRow("up") << QPoint(0, -5) << 0.0;
+    QTest::newRow("right") << QPoint(5, 0) << 3.1415926536 / 2;
+    QTest::newRow("down") << QPoint(0, 5) << 3.1415926536;
+    QTest::newRow("left") << QPoint(-5, 0) << 3 * 3.1415926536 / 2;
+}
+
+void TestViewerPointer::dialAngleFromDragPoints() {
+    QFETCH(QPoint, offset);
+    QFETCH(double, angle);
+    SpinCircle* knob = m_win->SpinIndicator;
+    m_win->refreshSpinCenter();
+    knob->Event_MouseDown(knob->width() / 2, knob->height() / 2); // grabbed in the middle
+    const QRect r = MainWindow::controlBounds(knob);
+    knob->Event_MouseDrag(knob->center[0] + offset.x() - r.left(),
+                          knob->center[1] + offset.y() - r.top());
+    QVERIFY(qAbs(knob->angle - angle) < 1e-9);
+    // The knob's centre moved onto the ring in that direction (positions drop fractions, so
+    // a pixel or two off).
+    const QPoint moved = MainWindow::controlBounds(knob).center();
+    const QPoint centre(knob->center[0], knob->center[1]);
+    QVERIFY(((moved - centre) - offset).manhattanLength() <= 3);
+}
+
+void TestViewerPointer::orientationTurnsAndMirrors_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("corners"); // top-left, top-right, bottom-left
+    const QSize wide(80, 40), tall(40, 80);
+    QTest::newRow("1") << 1 << wide << QStringList{"red", "green", "blue"};
+    QTest::newRow("2 mirrored") << 2 << wide << QStringList{"green", "red", "yellow"};
+    QTest::newRow("3") << 3 << wide << QStringList{"yellow", "blue", "green"};
+    QTest::newRow("4 mirrored") << 4 << wide << QStringList{"blue", "yellow", "red"};
+    QTest::newRow("5 mirrored") << 5 << tall << QStringList{"red", "blue", "green"};
+    QTest::newRow("6") << 6 << tall << QStringList{"blue", "red", "yellow"};
+    QTest::newRow("7 mirrored") << 7 << tall << QStringList{"yellow", "green", "blue"};
+    QTest::newRow("8") << 8 << tall << QStringList{"green", "yellow", "red"};
+}
+
+void TestViewerPointer::orientationTurnsAndMirrors() {
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, corners);
+    m_win->BevelFit->setMenuValue(1); // as stored: scale 1
+    QCOMPARE(m_win->display(FolderItem::fromPath(writeOrientedJpeg(*m_tree, orientation))), false);
+    QCOMPARE(MainWindow::controlBounds(m_win->Canvas1).size(), size);
+    const QImage& img = m_win->workPicture->image();
+    const int w = size.width(), h = size.height();
+    QCOMPARE((QStringList{colourName(img.pixel(5, 5)), colourName(img.pixel(w - 6, 5)),
+                          colourName(img.pixel(5, h - 6))}),
+             corners);
 }
 
 QTEST_MAIN(TestViewerPointer)
