@@ -56,6 +56,7 @@ private slots:
     void appCheckAsksBothWays();
     void vanishingFolders();
     void levelsAndRedFrame();
+    void escapeCancelsDepthMeasurement();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -346,6 +347,17 @@ void TestViewerWalk::levelsAndRedFrame() {
     m_win->FolderCheck[3]->setValue(false);
     for (int i = 0; i <= 6; ++i)
         QVERIFY(!m_win->FolderCheck[i]->Value());
+}
+
+void TestViewerWalk::escapeCancelsDepthMeasurement() {
+    WaitWindow* wait = m_win->waitWindow();
+    wait->showWaiting(QString::fromUtf8("階層計算中"));
+    QVERIFY(!wait->CancelSearching);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_win.get(), &esc); // wherever the keyboard focus is
+    QVERIFY(wait->CancelSearching);
+    QVERIFY(wait->isHidden());
+    QCOMPARE(m_win->BevelHide->Value(), false); // the key went to the wait window only
 }
 
 QTEST_MAIN(TestViewerWalk)
