@@ -133,8 +133,8 @@ void MainWindow::BevelHelp_Action() {
 }
 
 void MainWindow::BevelPrefs_Action() {
-    // The preferences dialog arrives with the settings; the button springs back meanwhile.
-    BevelPrefs->setValue(false);
+    TreatPrefs();
+    BevelPrefs->setValue(false); // pressed while the dialog is open
 }
 
 void MainWindow::BevelQuit_Action() {

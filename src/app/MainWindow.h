@@ -209,6 +209,7 @@ public:
     // --- Preferences (settings) ---
     void loadPrefs();
     void savePrefs();
+    void TreatPrefs();
 
     // --- Viewer state ---
     int PeriodUnit = 0;

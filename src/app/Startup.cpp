@@ -8,6 +8,7 @@
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/Slider.h"
+#include "settings/core/PrefsCore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +38,7 @@ void MainWindow::Event_Open() {
     QMainWindow::move(screen.left() + (screen.width() - size.width()) / 2,
                       screen.top() + (screen.height() - size.height()) / 2);
 
-    // The preferences store arrives with the settings; until then nothing is read or written.
+    Globals::Prefs = std::make_unique<PrefsCore>();
     UpdatePageAddress = QStringLiteral("https://lumora.example/update");
     Globals::ResolveAliases = AliasCheck->Value();
     setMenuCheck(QStringLiteral("FileSolveAliases"), Globals::ResolveAliases);

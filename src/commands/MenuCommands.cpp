@@ -103,7 +103,7 @@ bool MainWindow::_HelpJumpWeb_Action() {
 }
 
 bool MainWindow::_AppPrefs_Action() {
-    // The preferences dialog arrives with the settings.
+    TreatPrefs();
     return true;
 }
 

@@ -57,9 +57,28 @@ xdotool key --window "$win" Escape || true
 sleep 1
 check "Escape hides it again" nopath
 
+# Back to window mode with the panel's screen button, so the settings have something to keep.
+xdotool mousemove 58 785 click 1 || true
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+check "the screen button returns to window mode" test "$WIDTH" -eq 1164
+
 xdotool key --window "$win" ctrl+q || true
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 check "Ctrl+Q quits" bash -c "! kill -0 $app 2>/dev/null"
 wait $app && rc=0 || rc=$?
 check "exit code 0" test "$rc" -eq 0
+
+prefs="$XDG_CONFIG_HOME/Orvane Co/Lumora Prefs"
+check "the preferences file holds twelve lines" test "$(tr '\r' '\n' <"$prefs" | wc -l)" -eq 11
+
+# The settings survive a restart: the program comes back in window mode.
+"$bin" &
+app=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --class lumora | head -1)
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$win")"
+check "restarted in window mode ($WIDTH x $HEIGHT)" test "$WIDTH" -eq 1164
+kill -TERM $app
+wait $app || true
 exit $fail

@@ -12,9 +12,12 @@ namespace viewer_fixture {
 
 // An application folder of its own with the built-in resources linked in, so that no
 // test sees another's panic picture or "image" folder.
+// Its own preferences folder too: no test reads or writes the user's settings.
 inline void makeAppFolder(const QTemporaryDir& dir) {
     QFile::link(QStringLiteral(LUMORA_BUILD_DIR "/resources"), dir.filePath("resources"));
     setApplicationFolderForTesting(dir.path());
+    QDir(dir.path()).mkdir("config");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
 }
 
 // A picture with a different colour in each quadrant, so turns and placement show.

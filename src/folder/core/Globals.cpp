@@ -2,12 +2,14 @@
 
 #include "folder/core/EntryKind.h"
 #include "platform/Volumes.h"
+#include "settings/core/PrefsCore.h"
 
 namespace Globals {
 bool ResolveAliases = false;
 bool AppPkgSearch = false;
 bool skipEraseBackground = false;
 bool ReverseChange = false;
+std::unique_ptr<PrefsCore> Prefs;
 } // namespace Globals
 
 namespace {

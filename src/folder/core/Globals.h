@@ -3,12 +3,17 @@
 
 #include <QString>
 
+#include <memory>
+
+class PrefsCore;
+
 // Switches shared by the whole viewer, and the entry helpers every listing goes through.
 namespace Globals {
 extern bool ResolveAliases;      // resolve symbolic links while listing, walking and showing
 extern bool AppPkgSearch;        // enter application bundles like folders
 extern bool skipEraseBackground; // keep the previous picture under a right-angle one
 extern bool ReverseChange;       // a rebuilt popup selects its last row (moving backward)
+extern std::unique_ptr<PrefsCore> Prefs; // the preferences store, made when the window opens
 
 // The entry kind of f under the two switches (-1 for nullptr).
 int whatKindOfFolderItem(const FolderItemPtr& f);

@@ -1,0 +1,155 @@
+#include "PrefsCore.h"
+
+#include "platform/AppFolders.h"
+#include "platform/FolderItem.h"
+#include "platform/RegularFile.h"
+#include "platform/TextOutputStream.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const QString FolderName = QStringLiteral("Orvane Co");
+const QString FileName = QStringLiteral("Lumora Prefs");
+
+bool validIndex(int index) {
+    return index >= 0 && index < PrefsEntryCount;
+}
+
+// Writes the text beside the target and renames it over the target, so that a crash or a full
+// disk midway never leaves a torn file. On failure the temporary file is removed.
+bool replaceFile(const std::filesystem::path& folder, const std::filesystem::path& target,
+                 const QString& text) {
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const auto suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        temp = folder / (target.filename().native() + ".tmp-" + suffix.toStdString());
+        // 0666 lets the umask decide, as for any file the user creates.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                    0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    // The stream owns and closes fd; a duplicate outlives it for the flush to the disk.
+    const int syncFd = ::dup(fd);
+    bool ok = syncFd >= 0;
+    {
+        TextOutputStream out(fd);
+        out.Write(text);
+        ok = out.close() && ok;
+    }
+    if (ok && ::fsync(syncFd) != 0) ok = false;
+    if (syncFd >= 0) ::close(syncFd);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Best effort: makes the rename itself survive a crash.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+// Reads at most limit bytes; an empty optional when the file cannot be read.
+std::optional<QByteArray> readBounded(const FolderItemPtr& file, qint64 limit) {
+    const int fd = openRegularFile(file->nativePath());
+    if (fd < 0) return std::nullopt;
+    QByteArray bytes;
+    char buf[16384];
+    while (bytes.size() < limit) {
+        const auto want = std::min<qint64>(sizeof buf, limit - bytes.size());
+        const ssize_t n = ::read(fd, buf, static_cast<size_t>(want));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buf, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+bool PrefsCore::boolAt(int index) const {
+    return validIndex(index) && prefsBool(Data[index]);
+}
+
+int PrefsCore::intAt(int index) const {
+    return validIndex(index) ? prefsInt(Data[index]) : 0;
+}
+
+void PrefsCore::set(int index, bool value) {
+    if (validIndex(index)) Data[index] = value;
+}
+
+void PrefsCore::set(int index, int value) {
+    if (validIndex(index)) Data[index] = value;
+}
+
+QRect PrefsCore::currentArea() const {
+    if (availableArea) return availableArea();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return screen->availableGeometry();
+    }
+    return fallbackArea();
+}
+
+bool PrefsCore::save() {
+    const FolderItemPtr prefs = PreferencesFolder();
+    if (!prefs) return true;
+    const FolderItemPtr folder = prefs->TrueChild(FolderName);
+    if (!folder) return true;
+    if (!folder->Exists() && !folder->CreateAsFolder()) return true;
+    const FolderItemPtr file = folder->TrueChild(FileName);
+    if (!file) return true;
+    if (!replaceFile(folder->nativePath(), file->nativePath(), encodePrefs(customOpen, Data)))
+        return true;
+    const QString zeros(4, QChar(0));
+    file->setMacType(zeros);
+    file->setMacCreator(zeros);
+    return false;
+}
+
+bool PrefsCore::load() {
+    // PreferencesFolder() makes the folder when it is missing; reading must create nothing.
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (home.isEmpty() || !QFileInfo(home).isDir()) return true;
+    const FolderItemPtr prefs = PreferencesFolder();
+    if (!prefs) return true;
+    const FolderItemPtr folder = prefs->TrueChild(FolderName);
+    if (!folder || !folder->Exists()) return true;
+    const FolderItemPtr file = folder->TrueChild(FileName);
+    if (!file || !file->Exists()) return true;
+    const std::optional<QByteArray> bytes = readBounded(file, MaxFileBytes);
+    if (!bytes) return true;
+
+    // The file is ASCII; Latin-1 maps any other byte to some character, so reading never fails.
+    const PrefsParse parsed = parsePrefs(QString::fromLatin1(*bytes), currentArea());
+    if (!parsed.customOpen) return true;
+    customOpen = *parsed.customOpen;
+    if (parsed.failed) return true;
+    if (customOpen) Data = parsed.data;
+    return false;
+}
