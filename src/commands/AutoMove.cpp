@@ -24,11 +24,8 @@ void MainWindow::Slider1_ValueChanged() {
 }
 
 void MainWindow::changeSpeedSubMenuCheck(int speed) {
-    for (int i = 0; i <= 9; ++i) {
-        QAction* item = Menu->item(QStringLiteral("SpeedSubMenu"), i);
-        item->setCheckable(true);
-        item->setChecked(speed == i + 1);
-    }
+    for (int i = 0; i <= 9; ++i)
+        setMenuCheck(QStringLiteral("SpeedSubMenu"), speed == i + 1, i);
 }
 
 bool MainWindow::_SpeedSubMenu_Action(int index) {

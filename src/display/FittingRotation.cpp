@@ -14,21 +14,15 @@ const char* const kRotateRows[] = {"Up", "Right", "Down", "Left", "(Free)"};
 } // namespace
 
 void MainWindow::changeFittingMode(int n) {
-    for (int i = 0; i <= 2; ++i) {
-        QAction* item = Menu->item(QStringLiteral("FittingSubMenu"), i);
-        item->setCheckable(true);
-        item->setChecked(i == n);
-    }
+    for (int i = 0; i <= 2; ++i)
+        setMenuCheck(QStringLiteral("FittingSubMenu"), i == n, i);
     BevelFit->setMenuValue(n);
     BevelFit->setCaption(QString::fromLatin1(kFitRows[n]));
 }
 
 void MainWindow::changeRotation(int n) {
-    for (int i = 0; i <= 4; ++i) {
-        QAction* item = Menu->item(QStringLiteral("RotateSubMenu"), i);
-        item->setCheckable(true);
-        item->setChecked(i == n);
-    }
+    for (int i = 0; i <= 4; ++i)
+        setMenuCheck(QStringLiteral("RotateSubMenu"), i == n, i);
     BevelRotate->setMenuValue(n);
     BevelRotate->setCaption(QString::fromLatin1(kRotateRows[n]));
     if (n < 4) {
