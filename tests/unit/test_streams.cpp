@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/BinaryStream.h"
 #include "platform/FolderItem.h"
 #include "platform/MemoryBlock.h"
@@ -29,10 +30,7 @@ private slots:
 
 private:
     FolderItemPtr fileWith(const QString& name, const QByteArray& bytes) {
-        QFile f(m_tmp.filePath(name));
-        if (!f.open(QIODevice::WriteOnly)) return nullptr;
-        f.write(bytes);
-        return FolderItem::fromPath(f.fileName());
+        return writeTestFile(m_tmp, name, bytes);
     }
 
     QTemporaryDir m_tmp;
