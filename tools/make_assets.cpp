@@ -7,6 +7,8 @@
 // so <work-dir> receives PNGs for the script to encode with ffmpeg: icons/*.png, rings.png and
 // frames/frame_NNN.png.
 
+#include "ArtKit.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -30,14 +32,13 @@
 
 namespace {
 
+using artkit::paint;
+using artkit::radial;
+using artkit::rgb;
+using artkit::softGlow;
+
 constexpr double kPi = 3.14159265358979323846;
 using Scene = void (*)(QPainter&, double w, double h);
-
-QColor rgb(QRgb v, int alpha = 255) {
-    QColor c(v);
-    c.setAlpha(alpha);
-    return c;
-}
 
 const QColor kButtonGrey = rgb(0xe8e8e8);
 
@@ -87,27 +88,10 @@ QLinearGradient linear(double x0, double y0, double x1, double y1, const QGradie
     return g;
 }
 
-QRadialGradient radial(QPointF c, double r, QColor inner, QColor outer) {
-    QRadialGradient g(c, r);
-    g.setStops({{0, inner}, {1, outer}});
-    return g;
-}
-
 void disc(QPainter& p, QPointF c, double r, const QBrush& brush) {
     p.setPen(Qt::NoPen);
     p.setBrush(brush);
     p.drawEllipse(c, r, r);
-}
-
-template <typename Draw> QImage paint(int w, int h, QColor fill, Draw draw) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    draw(p);
-    p.end();
-    return img;
 }
 
 void fillV(QPainter& p, QRectF r, const QGradientStops& stops) {
@@ -127,10 +111,6 @@ void nameTag(QPainter& p, double w, double h, const QString& text) {
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, text);
-}
-
-void softGlow(QPainter& p, QPointF c, double r, QColor color) {
-    disc(p, c, r, radial(c, r, color, rgb(color.rgb(), 0)));
 }
 
 // A smooth skyline from a few seeded sines; sharp adds a few pointed peaks.

@@ -5,6 +5,8 @@
 // Usage: lumora_make_window_art <resources-dir>
 // Writes LumoraHelpPictA.jpg, LumoraLogo.jpg, LumoraLogoBack.jpg and LumoraAboutBackPict.jpg.
 
+#include "ArtKit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -22,13 +24,12 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using artkit::paint;
+using artkit::radial;
+using artkit::rgb;
+using artkit::softGlow;
 
-QColor rgb(QRgb v, int alpha = 255) {
-    QColor c(v);
-    c.setAlpha(alpha);
-    return c;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "make_window_art: %s\n", qPrintable(what));
@@ -54,31 +55,8 @@ QLinearGradient linear(QPointF a, QPointF b, const QGradientStops& stops) {
     return g;
 }
 
-QRadialGradient radial(QPointF c, double r, QColor inner, QColor outer) {
-    QRadialGradient g(c, r);
-    g.setStops({{0, inner}, {1, outer}});
-    return g;
-}
-
 // The background's own colours, from its deep blue to its light violet.
 const QGradientStops kViolet = {{0, rgb(0x2b3586)}, {0.55, rgb(0x554cb0)}, {1, rgb(0x9a86d8)}};
-
-template <typename Draw> QImage paint(int w, int h, QColor fill, Draw draw) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    draw(p);
-    p.end();
-    return img;
-}
-
-void softGlow(QPainter& p, QPointF c, double r, QColor color) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(radial(c, r, color, rgb(color.rgb(), 0)));
-    p.drawEllipse(c, r, r);
-}
 
 QPolygonF hexagon(QPointF c, double r) {
     QPolygonF hex;
