@@ -1,56 +1,202 @@
-// Walks a generated tree of photo-sized JPEGs forward with the viewer's own stepping and prints
-// the time per step. Run: QT_QPA_PLATFORM=offscreen ./bench_stepping [folders] [per folder]
+// Stepping speed on 24-megapixel JPEGs, as the user meets it: a key press until the new picture
+// is painted, in a 1164x670 window. Each figure is set against a floor measured in the same run:
+// QImageReader decoding the same file at the same reduced size.
+//   (a) manual step with read-ahead (1 s between keys)   (b) cold jump with Home/End
+//   (c) crossing into the next folder                    (d) slideshow at speed 10
+//   (e) resident memory after 100 and after 2,000 steps
+// Run: QT_QPA_PLATFORM=offscreen ./bench_stepping [step|jump|slideshow|memory|all] [photo dir]
+#include "BenchPhotos.h"
+
 #include "app/MainWindow.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "platform/AppFolders.h"
+#include "platform/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Slider.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Key press until the window has painted what it drew.
+double pressMs(MainWindow& w, Qt::Key key) {
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+long rssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// QImageReader alone, at the size the viewer decodes to for the same window.
+double floorMs(const QString& path, QSize size) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QImageReader reader(path);
+        reader.setScaledSize(size);
+        const QImage img = reader.read();
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(runs);
+}
+
+QString folderOf(const FolderItemPtr& f) {
+    return f ? f->Parent()->AbsolutePath() : QString();
+}
+
+struct Viewer {
+    MainWindow w;
+    explicit Viewer(const QString& base) {
+        w.show();
+        w.BevelFullScreen->setValue(true); // window mode
+        w.resize(1164, 670);
+        w.BevelHide->setValue(false);
+        w.changeShowHide();
+        QCoreApplication::processEvents();
+        w.updateBaseHistory(FolderItem::fromPath(base));
+        QCoreApplication::processEvents();
+    }
+    PictureLoader& loader() { return w.pictureLoader(); }
+};
+
+void benchStep(const QString& base, double floor) {
+    Viewer v(base);
+    std::vector<double> within, crossing;
+    v.loader().waitForReadAhead();
+    idle(1000);
+    while (v.w.endEdge != 2) {
+        const QString before = folderOf(v.w.CurFile);
+        const double ms = pressMs(v.w, Qt::Key_Right);
+        if (v.w.endEdge == 2) break;
+        (folderOf(v.w.CurFile) == before ? within : crossing).push_back(ms);
+        idle(1000);
+    }
+    std::printf("(a) manual step, read ahead: median %.1f ms over %zu steps (%.2fx floor)\n",
+                median(within), within.size(), median(within) / floor);
+    std::printf("(c) into the next folder:    median %.1f ms over %zu steps (%.2fx floor)\n",
+                median(crossing), crossing.size(), median(crossing) / floor);
+}
+
+void benchJump(const QString& base, double floor) {
+    Viewer v(base);
+    std::vector<double> runs;
+    for (int i = 0; i < 6; ++i) {
+        const Qt::Key key = i % 2 ? Qt::Key_Home : Qt::Key_End;
+        v.loader().waitForReadAhead();
+        idle(300);
+        v.loader().cancelReadAhead();
+        v.loader().cache().clear(); // the target was never read ahead
+        runs.push_back(pressMs(v.w, key));
+    }
+    std::printf("(b) cold jump Home/End:      median %.1f ms over %zu jumps (%.2fx floor)\n",
+                median(runs), runs.size(), median(runs) / floor);
+}
+
+void benchSlideshow(const QString& base) {
+    Viewer v(base);
+    v.w.Slider1->setValue(10);
+    v.loader().waitForReadAhead();
+    idle(500);
+    const int pictures = 30;
+    int shown = 0;
+    FolderItemPtr last = v.w.CurFile;
+    QElapsedTimer t;
+    QTimer watch;
+    watch.setInterval(0);
+    QEventLoop loop;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (v.w.CurFile != last) {
+            last = v.w.CurFile;
+            if (++shown == pictures) loop.quit();
+        }
+        if (v.w.Direction == 0) loop.quit(); // the walk ended early
+    });
+    t.start();
+    v.w.MoveMode = QStringLiteral(">>>");
+    v.w.move(true);
+    watch.start();
+    loop.exec();
+    const double ms = t.nsecsElapsed() / 1e6;
+    v.w.AllFlag = false;
+    v.w.Direction = 0;
+    v.w.initButtons();
+    std::printf("(d) slideshow at speed 10:   %.3f s per picture over %d pictures\n",
+                ms / 1000.0 / std::max(shown, 1), shown);
+}
+
+void benchMemory(const QString& base) {
+    Viewer v(base);
+    long at100 = 0;
+    const int total = 2000;
+    for (int step = 1; step <= total; ++step) {
+        if (v.w.endEdge == 2) pressMs(v.w, Qt::Key_Home);
+        pressMs(v.w, Qt::Key_Right);
+        if (step == 100) at100 = rssKiB();
+    }
+    const long at2000 = rssKiB();
+    std::printf("(e) resident memory: %ld MiB after 100 steps, %ld MiB after %d (growth %.1f%%); "
+                "cache %lld of %lld MiB\n",
+                at100 / 1024, at2000 / 1024, total, 100.0 * (at2000 - at100) / std::max(at100, 1L),
+                v.loader().cache().bytesUsed() >> 20, v.loader().cache().budget() >> 20);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int folders = argc > 1 ? atoi(argv[1]) : 10;
-    const int perFolder = argc > 2 ? atoi(argv[2]) : 3;
+    QImageReader::setAllocationLimit(1024);
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     QTemporaryDir appDir, tree;
+    const QString photoDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : appDir.filePath("photos");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(appDir.filePath("config")));
     setApplicationFolderForTesting(appDir.path());
 
-    QImage photo(4000, 3000, QImage::Format_RGB32);
-    QPainter p(&photo);
-    for (int y = 0; y < 3000; y += 100)
-        p.fillRect(0, y, 4000, 100, QColor::fromHsv((y / 10) % 360, 160, 220));
-    p.end();
-    for (int f = 0; f < folders; ++f) {
-        const QString dir = tree.filePath(QStringLiteral("f%1").arg(f, 3, 10, QLatin1Char('0')));
-        QDir().mkpath(dir);
-        for (int i = 0; i < perFolder; ++i)
-            photo.save(dir + QStringLiteral("/p%1.jpg").arg(i), "JPEG", 85);
-    }
+    const QStringList sources = ensurePhotos(photoDir, 8);
+    makeTree(tree.filePath("walk"), sources, 10, 4);
+    makeTree(tree.filePath("many"), sources, 10, 12); // more than the cache holds
 
-    MainWindow w;
-    w.show();
-    w.BevelFullScreen->setValue(true);
-    w.BevelHide->setValue(false);
-    w.changeShowHide();
-    w.updateBaseHistory(FolderItem::fromPath(tree.path()));
-    QElapsedTimer t;
-    t.start();
-    int steps = 0;
-    while (w.endEdge != 2 && steps < folders * perFolder + 5) {
-        w.changeFilePop(1, true);
-        ++steps;
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("%d steps over %d folders of %d 4000x3000 JPEGs: %.1f ms per step\n", steps,
-                folders, perFolder, ms / steps);
+    // The size a 6000x4000 picture is drawn at in the 1164x670 window ("Expand").
+    const double floor = floorMs(sources.front(), QSize(960, 640));
+    std::printf("floor: QImageReader 6000x4000 JPEG -> 960x640: %.1f ms\n", floor);
+    if (what == "all" || what == "step") benchStep(tree.filePath("walk"), floor);
+    if (what == "all" || what == "jump") benchJump(tree.filePath("walk"), floor);
+    if (what == "all" || what == "slideshow") benchSlideshow(tree.filePath("walk"));
+    if (what == "all" || what == "memory") benchMemory(tree.filePath("many"));
     setApplicationFolderForTesting(QString());
     return 0;
 }

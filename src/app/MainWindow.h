@@ -28,6 +28,8 @@ class Slider;
 class SpinCircle;
 class UpDownArrows;
 class WaitWindow;
+class PictureLoader;
+struct DecodeRules;
 struct ViewArea;
 
 // The one viewer window: owns the whole viewer state, the controls and their handlers.
@@ -148,6 +150,14 @@ public:
     void optBackPict();
     bool _SkipEraseBackMenu_Action();
     void refreshSpinCenter();
+
+    // --- Decoding and read-ahead (display/PictureSource.cpp, navigation/ReadAhead.cpp) ---
+    PictureLoader& pictureLoader();
+    DecodeRules decodeRules() const; // decode at the size the current view draws
+    void planReadAhead(const FolderItemPtr& shown);
+    std::vector<FolderItemPtr> upcomingFiles(const FolderItemPtr& shown);
+    FolderItemPtr nextFolderFile(int direction);
+    int travelDirection = 1; // the way the last step went: read ahead that way first
 
     // --- Automatic move timing (commands/AutoMove.cpp) ---
     void Slider1_Open();
@@ -346,4 +356,5 @@ private:
     void drawScrolledPicture();
     quint64 m_lastMoveTime = 0;
     QPoint m_lastMovePos;
+    std::unique_ptr<PictureLoader> m_loader;
 };

@@ -3,10 +3,9 @@
 
 #include "display/SpinCircle.h"
 #include "display/core/DisplayGeometry.h"
-#include "display/core/ExifOrientation.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
-#include "platform/PictureDecoder.h"
+#include "platform/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
@@ -51,10 +50,20 @@ bool MainWindow::display(const FolderItemPtr& f) {
 
     if (sameCode(t->MacCreator(), "ttxt") && sameCode(t->MacType(), "PICT")) return true;
 
-    PicturePtr p = OpenAsPicture(t);
+    // Nothing is drawn in hide mode: the header tells whether the entry is a picture, and the
+    // decode is left to a worker, ready for when the picture is shown.
+    PicturePtr p;
     int orientation = 0;
-    if (p) orientation = ExifOrientation::getExifOrientation(t);
-    if (!p && !isTextFile(t)) {
+    bool isPicture = false;
+    if (hideMode) {
+        isPicture = pictureLoader().isPicture(t->nativePath(), decodeRules());
+    } else {
+        const PictureLoader::Result loaded = pictureLoader().load(t->nativePath(), decodeRules());
+        p = loaded.picture;
+        orientation = loaded.orientation;
+        isPicture = p != nullptr;
+    }
+    if (!isPicture && !isTextFile(t)) {
         std::optional<EditableMovie> editable = OpenAsEditableMovie(t);
         if (editable) {
             p = editable->frame;
@@ -65,8 +74,11 @@ bool MainWindow::display(const FolderItemPtr& f) {
         }
         KindMark->setFillColor(kMarkMovie);
     }
-    if (!p) return true;
-    if (Canvas1->isHidden()) return false;
+    if (!isPicture && !p) return true;
+    if (Canvas1->isHidden()) {
+        if (isPicture) pictureLoader().readAhead({t->nativePath()}, decodeRules());
+        return false;
+    }
 
     DisplayRequest req;
     req.W = p->Width();
@@ -112,6 +124,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     setTitle();
     RatioBackRect->update();
     RatioText->update();
+    planReadAhead(f);
     return false;
 }
 

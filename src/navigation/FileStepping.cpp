@@ -18,6 +18,7 @@ void MainWindow::changeFilePop(int direction, bool manual) {
         wayBack = 1;
     }
     PreventNextDisp = true;
+    travelDirection = direction;
     const bool failed = changeFilePopSub(direction, manual, false);
     endEdge = 0;
     if (failed && (manual || AllFlag) && !CancelSearching) {

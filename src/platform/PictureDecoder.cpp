@@ -5,44 +5,132 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
 
-QByteArray suffixOf(const FolderItemPtr& file) {
-    const std::string ext = file->nativePath().extension().native();
+QByteArray suffixOf(const std::filesystem::path& path) {
+    const std::string ext = path.extension().native();
     if (ext.size() < 2) return {};
     return QByteArray(ext.data() + 1, static_cast<qsizetype>(ext.size() - 1)).toLower();
 }
 
-QImage readFrom(QIODevice& device, const QByteArray& format) {
+// What a full decode would allocate; a reduced decode must refuse exactly what a full one would,
+// so that whether an entry is a picture never depends on the size it is shown at.
+bool withinAllocationLimit(const QSize& size, QImage::Format format) {
+    const int limitMB = QImageReader::allocationLimit();
+    if (limitMB <= 0) return true;
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * qMax(bits, 1) + 31) / 32 * 4;
+    return bytesPerLine * size.height() <= qint64(limitMB) * 1024 * 1024;
+}
+
+// libjpeg decodes at 1/2, 1/4 or 1/8 of the size for a fraction of the work: the smallest of
+// those that still covers `wanted`.
+QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
+    int denom = 1;
+    while (denom < 8) {
+        const int next = denom * 2;
+        const int w = (full.width() + next - 1) / next, h = (full.height() + next - 1) / next;
+        if (w < wanted.width() || h < wanted.height()) break;
+        denom = next;
+    }
+    return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
+}
+
+// Halving by exact 2x2 averages first, then area averaging the rest: a lone area average over
+// a window of a fractional number of pixels still leaves fine regular detail (fabric, screens,
+// stripes) as moire, halving first turns it into an even tone.
+QImage reduceSmoothly(QImage image, const QSize& wanted) {
+    while (image.width() >= 2 * wanted.width() && image.height() >= 2 * wanted.height())
+        image = image.scaled(image.width() / 2, image.height() / 2, Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+struct Reading {
+    QImage image;
+    bool recognised = false;
+};
+
+// One attempt with one decoder (by suffix, or by content when `format` is empty).
+Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules* rules,
+                 PictureFacts& facts) {
+    Reading result;
     device.seek(0);
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
-    QImage image;
-    if (!reader.canRead() || !reader.read(&image)) return {};
-    return image;
+    if (!reader.canRead()) return result;
+    const QSize full = reader.size();
+    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
+    result.recognised = true;
+    facts.fullSize = full;
+    if (!rules) return result; // header only
+    const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
+    const bool reduce =
+        wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
+    if (reduce && reader.format() == "jpeg") reader.setScaledSize(jpegScaledSize(full, wanted));
+    if (!reader.read(&result.image)) {
+        result.image = QImage();
+        return result;
+    }
+    if (!full.isValid()) facts.fullSize = result.image.size();
+    if (reduce && result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
 }
 
 } // namespace
 
-PicturePtr OpenAsPicture(const FolderItemPtr& file) {
-    if (!file) return nullptr;
+QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
+    if (!rules.pixelSize || !facts.fullSize.isValid()) return facts.fullSize;
+    const QSize wanted = rules.pixelSize(facts.fullSize, facts.orientation);
+    if (!wanted.isValid() || wanted.width() >= facts.fullSize.width() ||
+        wanted.height() >= facts.fullSize.height())
+        return facts.fullSize;
+    return wanted;
+}
+
+DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRules& rules,
+                             bool headerOnly) {
+    DecodedPicture out;
     // Opened by descriptor: the native path reaches names that are not valid UTF-8.
-    const int fd = openRegularFile(file->nativePath());
-    if (fd < 0) return nullptr;
+    const int fd = openRegularFile(path);
+    if (fd < 0) return out;
+    out.id = FileIdentity::ofOpen(fd, path);
     QFile device;
     if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return nullptr;
+        return out;
+    }
+    if (rules.orientation) {
+        out.facts.orientation = rules.orientation(device);
+        device.seek(0);
     }
     // The suffix picks the decoder first (some formats have no signature); a file whose
     // content does not match its suffix is then tried by its content.
-    const QByteArray suffix = suffixOf(file);
-    QImage image = suffix.isEmpty() ? QImage() : readFrom(device, suffix);
-    if (image.isNull()) image = readFrom(device, QByteArray());
-    if (image.isNull()) return nullptr;
-    return std::make_shared<Picture>(std::move(image));
+    const DecodeRules* decodeRules = headerOnly ? nullptr : &rules;
+    const QByteArray suffix = suffixOf(path);
+    Reading r;
+    if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
+    const bool done = headerOnly ? r.recognised : !r.image.isNull();
+    if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
+    out.facts.isPicture =
+        headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
+    if (!out.facts.isPicture || headerOnly) return out;
+    out.pixelSize = plannedPixelSize(rules, out.facts);
+    out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);
+    return out;
+}
+
+PicturePtr OpenAsPicture(const FolderItemPtr& file) {
+    if (!file) return nullptr;
+    return decodePicture(file->nativePath(), DecodeRules{}).picture;
 }
 
 void setImageAllocationLimitMB(int mb) {

@@ -3,6 +3,8 @@
 #include "display/core/ExifParser.h"
 #include "platform/BinaryStream.h"
 
+#include <QIODevice>
+
 namespace ExifOrientation {
 // The stream closes on return: nothing reads it after the walk.
 int getExifOrientation(const FolderItemPtr& f) {
@@ -12,6 +14,14 @@ int getExifOrientation(const FolderItemPtr& f) {
     ExifParser parser(bs->Length(), [&bs](qint64 offset, int count) {
         bs->setPosition(offset);
         return bs->Read(count);
+    });
+    return parser.orientation();
+}
+
+int orientationOf(QIODevice& file) {
+    ExifParser parser(file.size(), [&file](qint64 offset, int count) {
+        if (!file.seek(offset)) return QByteArray();
+        return file.read(count);
     });
     return parser.orientation();
 }

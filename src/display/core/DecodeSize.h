@@ -1,0 +1,10 @@
+#pragma once
+
+#include "display/core/DisplayGeometry.h"
+
+#include <QSize>
+
+// The pixel size, along the picture's own axes, that a picture must be decoded at to be drawn
+// as `req` asks in `view`: the drawn size in device pixels when the picture is shown reduced,
+// the full size (req.W x req.H) at actual size or when it is shown at or above full size.
+QSize decodeSizeFor(const DisplayRequest& req, const ViewArea& view, double devicePixelRatio = 1.0);

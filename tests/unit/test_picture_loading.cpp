@@ -1,0 +1,293 @@
+// Decoding for the view: the size chosen for each fitting and turn, the cache that must never
+// serve an old version of a file, and the loader that reads ahead.
+#include "display/core/DecodeSize.h"
+#include "platform/PictureCache.h"
+#include "platform/PictureLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The 1164x670 window in window mode: 1164x640 for the picture.
+const ViewArea kWindow{1164, 670, false};
+
+FileIdentity identity(const char* path, qint64 mtime) {
+    FileIdentity id;
+    id.path = path;
+    id.inode = 7;
+    id.size = 100;
+    id.mtimeNs = mtime;
+    return id;
+}
+
+PicturePtr pictureOf(int w, int h) {
+    return std::make_shared<Picture>(QImage(w, h, QImage::Format_RGB32));
+}
+
+DecodeRules quarterSize() {
+    DecodeRules rules;
+    rules.pixelSize = [](QSize full, int) { return full / 4; };
+    return rules;
+}
+
+QImage solid(int w, int h, QColor c) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims w x h, with hardly any picture data after it.
+QByteArray pngHeaderOnly(quint32 w, quint32 h) {
+    QImage tiny(1, 1, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    tiny.save(&buf, "PNG");
+    // IHDR's width and height follow the 8-byte signature and the chunk's length and type.
+    qToBigEndian(w, bytes.data() + 16);
+    qToBigEndian(h, bytes.data() + 20);
+    qToBigEndian(crc32(bytes.mid(12, 17)), bytes.data() + 29);
+    // Then the start of a picture data chunk that never arrives.
+    return bytes.left(33) + QByteArray::fromHex("00010000") + "IDAT" + QByteArray(16, '\0');
+}
+
+} // namespace
+
+class TestPictureLoading : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QImageReader::setAllocationLimit(1024); }
+    void decodeSize_data();
+    void decodeSize();
+    void cacheEvictsLeastRecentlyUsed();
+    void cacheNeverServesAnotherVersion();
+    void reducedJpegKeepsFullSize();
+    void changedFileIsDecodedAgain_data();
+    void changedFileIsDecodedAgain();
+    void headerDecidesWithoutDecoding();
+    void brokenFilesInWorkers();
+};
+
+void TestPictureLoading::decodeSize_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("expected");
+    const double quarter = kPi / 2;
+    // 4000x3000 in 1164x640 is 853x640 on screen; turned, 480x640 (640x480 along its own axes).
+    QTest::newRow("expand") << 4000 << 3000 << 2 << 0 << 0.0 << 0 << 1.0 << QSize(853, 640);
+    QTest::newRow("fit, upside down")
+        << 4000 << 3000 << 1 << 2 << 2 * quarter << 0 << 1.0 << QSize(853, 640);
+    QTest::newRow("turned right") << 4000 << 3000 << 2 << 1 << quarter << 0 << 1.0
+                                  << QSize(640, 480);
+    QTest::newRow("turned left") << 4000 << 3000 << 2 << 3 << 3 * quarter << 0 << 1.0
+                                 << QSize(640, 480);
+    QTest::newRow("exif 6 turns it")
+        << 4000 << 3000 << 2 << 0 << 0.0 << 6 << 1.0 << QSize(640, 480);
+    QTest::newRow("exif 6 cancels left")
+        << 4000 << 3000 << 2 << 3 << 3 * quarter << 6 << 1.0 << QSize(853, 640);
+    // Free 30 degrees: the 4964x4598 bounding box fits as 690x640, a scale of 690/4964.
+    QTest::newRow("free angle") << 4000 << 3000 << 2 << 4 << kPi / 6 << 0 << 1.0 << QSize(556, 417);
+    QTest::newRow("free angle after exif 6")
+        << 4000 << 3000 << 2 << 4 << kPi / 6 << 6 << 1.0 << QSize(515, 386);
+    QTest::newRow("device ratio 2")
+        << 4000 << 3000 << 2 << 0 << 0.0 << 0 << 2.0 << QSize(1706, 1280);
+    QTest::newRow("real is full size")
+        << 4000 << 3000 << 0 << 0 << 0.0 << 0 << 1.0 << QSize(4000, 3000);
+    QTest::newRow("fit, small stays") << 200 << 100 << 1 << 0 << 0.0 << 0 << 1.0 << QSize(200, 100);
+    QTest::newRow("expand enlarges from full")
+        << 200 << 100 << 2 << 0 << 0.0 << 0 << 1.0 << QSize(200, 100);
+    QTest::newRow("a thread of a picture")
+        << 40000 << 2 << 2 << 0 << 0.0 << 0 << 1.0 << QSize(1164, 1);
+}
+
+void TestPictureLoading::decodeSize() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, mode);
+    QFETCH(int, rotation);
+    QFETCH(double, angle);
+    QFETCH(int, orientation);
+    QFETCH(double, ratio);
+    QFETCH(QSize, expected);
+    DisplayRequest req;
+    req.W = w;
+    req.H = h;
+    req.mode = mode;
+    req.userRotation = rotation;
+    req.userAngle = angle;
+    req.orientation = orientation;
+    QCOMPARE(decodeSizeFor(req, kWindow, ratio), expected);
+}
+
+void TestPictureLoading::cacheEvictsLeastRecentlyUsed() {
+    const qint64 one = 100 * 100 * 4;
+    PictureCache cache(3 * one);
+    const QSize px(100, 100);
+    const FileIdentity a = identity("/a", 1), b = identity("/b", 1), c = identity("/c", 1),
+                       d = identity("/d", 1);
+    cache.put(a, px, pictureOf(100, 100));
+    cache.put(b, px, pictureOf(100, 100));
+    cache.put(c, px, pictureOf(100, 100));
+    QVERIFY(cache.find(a, px)); // now the most recently used
+    cache.put(d, px, pictureOf(100, 100));
+    QVERIFY(!cache.find(b, px));
+    QVERIFY(cache.find(a, px) && cache.find(c, px) && cache.find(d, px));
+    QCOMPARE(cache.bytesUsed(), 3 * one);
+    cache.put(identity("/huge", 1), QSize(200, 200), pictureOf(200, 200));
+    QVERIFY(!cache.find(identity("/huge", 1), QSize(200, 200)));
+    QCOMPARE(cache.pictureCount(), 3);
+}
+
+void TestPictureLoading::cacheNeverServesAnotherVersion() {
+    PictureCache cache(1 << 24);
+    const FileIdentity old = identity("/p.jpg", 1), touched = identity("/p.jpg", 2);
+    cache.put(old, QSize(10, 10), pictureOf(10, 10));
+    cache.putFacts(old, PictureFacts{QSize(40, 40), 6, true});
+    QVERIFY(!cache.find(old, QSize(20, 20))); // another size is another decode
+    QVERIFY(!cache.find(touched, QSize(10, 10)));
+    QVERIFY(!cache.facts(touched));
+    QVERIFY(!cache.find(old, QSize(10, 10))); // the old version is gone once a newer was seen
+    QCOMPARE(cache.bytesUsed(), 0);
+}
+
+void TestPictureLoading::reducedJpegKeepsFullSize() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    QVERIFY(solid(1600, 1200, QColor(200, 40, 40)).save(path, "JPEG", 90));
+    PictureLoader loader;
+    const PictureLoader::Result r =
+        loader.load(QFile::encodeName(path).toStdString(), quarterSize());
+    QVERIFY(r.picture);
+    QCOMPARE(QSize(r.picture->Width(), r.picture->Height()), QSize(1600, 1200));
+    QCOMPARE(r.picture->image().size(), QSize(400, 300));
+    QVERIFY(qAbs(qRed(r.picture->image().pixel(200, 150)) - 200) <= 4);
+    QVERIFY(loader.load(QFile::encodeName(path).toStdString(), quarterSize()).picture);
+    QCOMPARE(loader.decodeCount(), 1);
+    // Actual size is another decode, at full resolution.
+    const PictureLoader::Result full =
+        loader.load(QFile::encodeName(path).toStdString(), DecodeRules{});
+    QCOMPARE(full.picture->image().size(), QSize(1600, 1200));
+    QCOMPARE(loader.decodeCount(), 2);
+}
+
+void TestPictureLoading::changedFileIsDecodedAgain_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("replaced") << "replaced";
+    QTest::newRow("touched") << "touched";
+    QTest::newRow("deleted") << "deleted";
+}
+
+void TestPictureLoading::changedFileIsDecodedAgain() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.png");
+    const std::string native = QFile::encodeName(path).toStdString();
+    QVERIFY(solid(64, 48, Qt::red).save(path));
+    PictureLoader loader;
+    loader.readAhead({native}, quarterSize());
+    loader.waitForReadAhead();
+    QCOMPARE(loader.decodeCount(), 1);
+
+    if (change == "replaced") {
+        QVERIFY(solid(64, 48, Qt::blue).save(dir.filePath("new.png")));
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("new.png")).constData(), native.c_str()) ==
+                0);
+    } else if (change == "touched") {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0);
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    const PictureLoader::Result r = loader.load(native, quarterSize());
+    if (change == "deleted") {
+        QVERIFY(!r.picture);
+        QCOMPARE(loader.decodeCount(), 1);
+        return;
+    }
+    QVERIFY(r.picture);
+    QCOMPARE(loader.decodeCount(), 2);
+    QCOMPARE(QColor(r.picture->image().pixel(8, 6)),
+             change == "replaced" ? QColor(Qt::blue) : QColor(Qt::red));
+}
+
+void TestPictureLoading::headerDecidesWithoutDecoding() {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return QFile::encodeName(f.fileName()).toStdString();
+    };
+    PictureLoader loader;
+    // 16000x16000 is within the 1 GiB limit: a picture, told without allocating a gigabyte.
+    QVERIFY(loader.isPicture(write("big.png", pngHeaderOnly(16000, 16000)), quarterSize()));
+    QVERIFY(!loader.isPicture(write("bomb.png", pngHeaderOnly(100000, 100000)), quarterSize()));
+    QVERIFY(!loader.isPicture(write("empty.jpg", QByteArray()), quarterSize()));
+    QVERIFY(!loader.isPicture(write("text.jpg", "not a picture"), quarterSize()));
+    QCOMPARE(loader.decodeCount(), 0);
+    // The bomb is refused by a real decode as well, before anything is allocated.
+    QVERIFY(!loader.load(QFile::encodeName(dir.filePath("bomb.png")).toStdString(), quarterSize())
+                 .picture);
+}
+
+void TestPictureLoading::brokenFilesInWorkers() {
+    QTemporaryDir dir;
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    solid(800, 600, Qt::green).save(&buf, "JPEG");
+    std::vector<std::filesystem::path> paths;
+    const std::pair<const char*, QByteArray> files[] = {
+        {"truncated.jpg", jpeg.left(jpeg.size() / 3)},
+        {"huge.png", pngHeaderOnly(100000, 100000)},
+        {"claims16k.png", pngHeaderOnly(16000, 16000)},
+        {"zero.jpg", QByteArray()},
+    };
+    for (const auto& [name, bytes] : files) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        paths.push_back(QFile::encodeName(f.fileName()).toStdString());
+    }
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo.jpg")).constData(), 0600) == 0);
+    paths.push_back(QFile::encodeName(dir.filePath("fifo.jpg")).toStdString());
+    {
+        PictureLoader loader;
+        loader.readAhead(paths, quarterSize());
+        loader.waitForReadAhead();
+        // A truncated JPEG shows as far as it decodes; the others are no pictures.
+        QVERIFY(loader.load(paths[0], quarterSize()).picture);
+        for (size_t i = 1; i < paths.size(); ++i)
+            QVERIFY2(!loader.load(paths[i], quarterSize()).picture, paths[i].c_str());
+        // Leaving with work queued and running must neither crash nor wait for the queue.
+        loader.readAhead(paths, quarterSize());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPictureLoading)
+#include "test_picture_loading.moc"
