@@ -159,7 +159,8 @@ public:
     void manualStep(int direction); // an arrow key: one step, pausing a running move
 
     // --- Keyboard (commands/Keyboard.cpp) ---
-    bool Event_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key); // Shift as the keyboard holds it now
+    bool Event_KeyDown(const QString& key, bool shift);
 
     // --- Menu bar (commands/MenuCommands.cpp) ---
     void AddMenuHandlers();

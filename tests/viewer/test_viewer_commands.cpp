@@ -35,6 +35,8 @@ private slots:
     void periodTable();
     void keys_data();
     void keys();
+    void shiftComesWithTheKey_data();
+    void shiftComesWithTheKey();
     void manualStepPauses_data();
     void manualStepPauses();
     void standstillEndsInFolderMove();
@@ -184,6 +186,45 @@ void TestViewerCommands::keys() {
     QCOMPARE(m_win->MoveMode, mode);
     QCOMPARE(m_win->Direction, direction);
     QCOMPARE(m_win->Slider1->Value(), speed);
+}
+
+void TestViewerCommands::shiftComesWithTheKey_data() {
+    QTest::addColumn<bool>("hidden"); // hide mode before the key
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<bool>("shiftAtPress");
+    QTest::addColumn<bool>("shiftNow"); // the keyboard when the key is handled
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<bool>("hiddenAfter");
+    QTest::newRow("Shift+Right let go before it is handled: >>>")
+        << false << int(Qt::Key_Right) << true << false << true << "a.png" << false;
+    QTest::newRow("Right, Shift pressed only later: one step")
+        << false << int(Qt::Key_Right) << false << true << false << "b.png" << false;
+    QTest::newRow("Shift+Down let go before it is handled: >>")
+        << false << int(Qt::Key_Down) << true << false << true << "a.png" << false;
+    QTest::newRow("Shift+Escape let go before it is handled: shown")
+        << true << int(Qt::Key_Escape) << true << false << false << "a.png" << false;
+    QTest::newRow("Escape, Shift pressed only later: hidden")
+        << false << int(Qt::Key_Escape) << false << true << false << "a.png" << true;
+}
+
+void TestViewerCommands::shiftComesWithTheKey() {
+    QFETCH(bool, hidden);
+    QFETCH(int, qtKey);
+    QFETCH(bool, shiftAtPress);
+    QFETCH(bool, shiftNow);
+    QFETCH(bool, running);
+    QFETCH(QString, shownAfter);
+    QFETCH(bool, hiddenAfter);
+    makeFiles({"a.png", "b.png", "c.png"});
+    if (hidden) key(kEscape);
+    QCOMPARE(m_win->BevelHide->Value(), hidden);
+    setKeyboardStateForTesting(shiftNow ? Qt::ShiftModifier : Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, qtKey, shiftAtPress ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(m_win.get(), &press);
+    QCOMPARE(this->running(), running);
+    QCOMPARE(shown(), shownAfter);
+    QCOMPARE(m_win->BevelHide->Value(), hiddenAfter);
 }
 
 void TestViewerCommands::manualStepPauses_data() {
