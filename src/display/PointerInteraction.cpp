@@ -16,10 +16,13 @@ void MainWindow::Event_MouseMove(int, int y) {
     QCursor shape(Qt::ArrowCursor);
     bool keep = false;
     if (isFullScreenMode()) {
-        if (y <= 9 && Menu->isHidden())
+        if (y <= 9 && Menu->isHidden()) {
+            Menu->setGeometry(0, 0, width(), Menu->sizeHint().height());
             Menu->show();
-        else if (y >= 51 && !Menu->isHidden())
+            Menu->raise(); // over the picture, not above it
+        } else if (y >= 51 && !Menu->isHidden()) {
             Menu->hide();
+        }
     }
     if (moveInsideControl) {
         Timer2->setMode(Timer::ModeOff);

@@ -7,14 +7,20 @@
 #include "display/SpinCircle.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/MsgBox.h"
+#include "platform/widgets/Rectangle.h"
 #include "platform/widgets/SystemServices.h"
 
 #include <QBuffer>
+#include <QLayout>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace viewer_fixture;
 
@@ -187,14 +193,39 @@ void TestViewerPointer::firstClickStopsAutomaticMove() {
 void TestViewerPointer::menuBarAtTopEdgeInFullScreen() {
     m_win->BevelFullScreen->setValue(false);
     m_win->changeScreenMode();
+    m_win->layout()->activate();
+    showBig(1);
     QVERIFY(m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 5);
+    const QSize area = m_win->contentSize();
+    const QRect canvas = MainWindow::controlBounds(m_win->Canvas1);
+    const QString ratio = m_win->RatioText->text();
+    // Pointer moves as the window delivers them, at rows of the window.
+    const auto moveTo = [this](int row) {
+        const QPoint global = m_win->mapToGlobal(QPoint(100, row));
+        QMouseEvent move(QEvent::MouseMove, m_win->Canvas1->mapFromGlobal(global), global,
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_win->Canvas1, &move);
+        m_win->layout()->activate();
+    };
+    moveTo(5);
     QVERIFY(!m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 30);
+    // Laid over the picture: the picture area, its fitting and its scale stay as they were.
+    QCOMPARE(m_win->Menu->geometry().top(), 0);
+    QCOMPARE(m_win->contentSize(), area);
+    QCOMPARE(MainWindow::controlBounds(m_win->Canvas1), canvas);
+    QCOMPARE(m_win->RatioText->text(), ratio);
+    moveTo(50);
     QVERIFY(!m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 51);
+    moveTo(51);
     QVERIFY(m_win->Menu->isHidden());
+    QCOMPARE(m_win->contentSize(), area);
     QCOMPARE(m_win->Timer2->Mode(), int(Timer::ModeSingle)); // the panel comes back a while
+    // Back in window mode the menu bar sits above the content again.
+    m_win->BevelFullScreen->setValue(true);
+    m_win->changeScreenMode();
+    m_win->layout()->activate();
+    QVERIFY(!m_win->Menu->isHidden());
+    QCOMPARE(m_win->centralWidget()->geometry().top(), m_win->Menu->geometry().bottom() + 1);
 }
 
 void TestViewerPointer::dialSnapsOrStaysFree_data() {
