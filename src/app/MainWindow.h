@@ -137,6 +137,8 @@ public:
     void baseFolderChange(const FolderItemPtr& f, bool optionChanged);
     bool updateBaseHistory(const FolderItemPtr& folder);
     void BasePopup_Change();
+    bool BasePopup_MouseDown();
+    bool refuseBaseChange(); // true while long work lets events in: beeps
     void AliasCheck_Action();
     void AppCheck_Action();
     bool resolveChange();
@@ -254,6 +256,7 @@ public:
     PicturePtr PanicPicture;
     double movieScale = 0.0;
     bool CancelSearching = false;
+    int LongWork = 0; // > 0 while the depth measurement or a search lets events in
     bool firstOpen = true;
     bool PreventAppChkAction = false;
     std::array<int, 4> WinPos{0, 0, 0, 0};

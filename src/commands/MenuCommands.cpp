@@ -46,6 +46,7 @@ void MainWindow::Event_EnableMenuItems() {
 }
 
 bool MainWindow::_BaseChange_Action() {
+    if (refuseBaseChange()) return true;
     BasePopup->setListIndex(0);
     return true;
 }
