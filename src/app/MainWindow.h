@@ -203,6 +203,7 @@ public:
     bool Canvas1_MouseDown(int x, int y);
     bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY);
     void Timer3_Action();
+    void stopDragging(); // the picture changed under a drag
     void SpinIndicator_MouseDrag(int x, int y);
     void SpinIndicator_MouseUp(int x, int y);
     void openMoviePlayer();

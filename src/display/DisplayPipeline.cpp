@@ -35,6 +35,7 @@ bool sameCode(const QString& code, const char* wanted) {
 } // namespace
 
 bool MainWindow::display(const FolderItemPtr& f) {
+    stopDragging();
     CurFile = f;
     FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
     if (!t) return true;

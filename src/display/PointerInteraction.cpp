@@ -127,6 +127,17 @@ void MainWindow::Timer3_Action() {
     }
 }
 
+// A drag belongs to the picture it started on: when another one is shown (a slideshow tick, a
+// key), the sampler and the grabbing hand end with it.
+void MainWindow::stopDragging() {
+    if (!Dragging && Timer3->Mode() == Timer::ModeOff) return;
+    Dragging = false;
+    Timer3->setMode(Timer::ModeOff);
+    setCursor(QCursor(Qt::ArrowCursor));
+    Timer2->setMode(Timer::ModeSingle);
+    Timer2->Reset();
+}
+
 bool MainWindow::Canvas1_MouseWheel(int, int, int deltaX, int deltaY) {
     if (BevelFit->MenuValue() != FitReal || !DragOk || !DragReady) return false;
     Xp = std::clamp(Xp - 5 * deltaX, std::min(Xm, 0), 0);

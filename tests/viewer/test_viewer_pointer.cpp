@@ -34,6 +34,8 @@ private slots:
     void firstClickPreparesThenDragScrolls();
     void wheelScrollsWithinBounds();
     void firstClickStopsAutomaticMove();
+    void pictureChangeEndsDrag_data();
+    void pictureChangeEndsDrag();
     void menuBarAtTopEdgeInFullScreen();
     void dialSnapsOrStaysFree_data();
     void dialSnapsOrStaysFree();
@@ -188,6 +190,42 @@ void TestViewerPointer::firstClickStopsAutomaticMove() {
     QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeOff));
     QCOMPARE(m_win->Direction, 0);
     QCOMPARE(m_win->BevelFW->Caption(), QStringLiteral(">>"));
+}
+
+void TestViewerPointer::pictureChangeEndsDrag_data() {
+    QTest::addColumn<bool>("tick"); // a slideshow tick, else an arrow key
+    QTest::newRow("arrow key") << false;
+    QTest::newRow("slideshow tick") << true;
+}
+
+void TestViewerPointer::pictureChangeEndsDrag() {
+    QFETCH(bool, tick);
+    m_win->BevelFit->setMenuValue(0);
+    writePicture(*m_tree, "a.png", 2000, 1500);
+    writePicture(*m_tree, "b.png", 1800, 1400);
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    QVERIFY(m_win->CurFile->Name() == "a.png");
+    m_win->Canvas1_MouseDown(100, 100); // prepares
+    m_win->Canvas1_MouseDown(100, 100); // the drag starts
+    setMouseButtonDownForTesting(true);
+    QVERIFY(m_win->Dragging);
+    QCOMPARE(m_win->cursor().shape(), m_win->GrabHandCursor().shape());
+    if (tick) {
+        m_win->MoveMode = ">>";
+        m_win->move(false);
+        m_win->Timer1->fire();
+    } else {
+        setKeyboardStateForTesting(Qt::NoModifier);
+        m_win->Event_KeyDown(QString(QChar(29)));
+    }
+    QCOMPARE(m_win->CurFile->Name(), QStringLiteral("b.png"));
+    QVERIFY(!m_win->Dragging);
+    QCOMPARE(m_win->Timer3->Mode(), int(Timer::ModeOff));
+    QCOMPARE(m_win->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!m_win->DragReady); // the new picture needs its own first click
+    const int xp = m_win->Xp;
+    m_win->Timer3->fire(); // a late sample moves nothing
+    QCOMPARE(m_win->Xp, xp);
 }
 
 void TestViewerPointer::menuBarAtTopEdgeInFullScreen() {
