@@ -152,7 +152,9 @@ void MainWindow::Event_Resized() {
     optBackPict();
     optFolderGroupWidth();
     refreshSpinCenter();
-    if (!Canvas1->isHidden()) dispCurFile();
+    // Also with the movie player open: showing the file again closes it, so it never stands
+    // at bounds worked out for the old size.
+    dispCurFile();
     if (fullScreenResized) {
         fullScreenResized = false;
         Beep();

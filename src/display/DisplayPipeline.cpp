@@ -43,6 +43,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     const bool hideMode = BevelHide->Value();
     if (MovieReady) stopMoviePlayer();
     CurMovie = nullptr;
+    MainMoviePlayer->setMovie(nullptr); // lets go of the last movie and its open file
     MainMoviePlayer->setEnabled(false);
     MainMoviePlayer->hide();
     Canvas1->setEnabled(!hideMode);

@@ -41,6 +41,7 @@ private slots:
     void dialSnapsOrStaysFree();
     void movieClickOpensAndClosesPlayer();
     void deletedMovieOpensQuietly();
+    void playerLetsGoAndFollowsTheWindow();
     void dialAngleFromDragPoints_data();
     void dialAngleFromDragPoints();
     void orientationTurnsAndMirrors_data();
@@ -336,6 +337,50 @@ void TestViewerPointer::deletedMovieOpensQuietly() {
     m_win->moveInsideCanvas = false;
     m_win->Event_MouseDown(1, 1);
     QVERIFY(!m_win->MovieReady);
+}
+
+void TestViewerPointer::playerLetsGoAndFollowsTheWindow() {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) QSKIP("ffmpeg is needed to make the test movie");
+    QProcess::execute(ffmpeg, {"-loglevel", "quiet", "-y", "-f", "lavfi", "-i",
+                               "color=c=green:s=320x240:d=0.5", "-pix_fmt", "yuv420p",
+                               m_tree->filePath("clip.mp4")});
+    writePicture(*m_tree, "p.png", 30, 20);
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    QVERIFY(m_win->CurMovie);
+
+    // A size change of the window closes the player and shows the still again.
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    m_win->Event_Resized();
+    QVERIFY(!m_win->MovieReady);
+    QVERIFY(m_win->MainMoviePlayer->isHidden());
+    QVERIFY(!m_win->Canvas1->isHidden());
+    QVERIFY(m_win->CurMovie);
+
+    // Stepping away from the movie lets go of it and of its file.
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    m_win->MainMoviePlayer->sourceTimer()->fire(); // the file is handed over
+    QVERIFY(!m_win->MainMoviePlayer->mediaPlayer()->source().isEmpty());
+    m_win->changeFilePop(1, true);
+    QCOMPARE(m_win->CurFile->Name(), QStringLiteral("p.png"));
+    QVERIFY(!m_win->MainMoviePlayer->movie());
+    QVERIFY(m_win->MainMoviePlayer->mediaPlayer()->source().isEmpty());
+    QCOMPARE(m_win->MainMoviePlayer->sourceTimer()->Mode(), int(Timer::ModeOff));
+
+    // In full screen, opening the player starts the panel's countdown afresh.
+    m_win->BevelFullScreen->setValue(false);
+    m_win->changeScreenMode();
+    m_win->changeFilePop(-1, true);
+    QVERIFY(m_win->CurMovie);
+    m_win->hideAfterDelay();
+    const int starts = m_win->Timer2->countdownStarts();
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    QVERIFY(!m_win->ButtonsBackRect->isHidden());
+    QCOMPARE(m_win->Timer2->Mode(), int(Timer::ModeSingle));
+    QCOMPARE(m_win->Timer2->countdownStarts(), starts + 1);
 }
 
 void TestViewerPointer::dialAngleFromDragPoints_data() {
