@@ -271,25 +271,36 @@ void TestViewerPointer::dialSnapsOrStaysFree_data() {
     QTest::addColumn<double>("degrees");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("92 degrees stays free") << 92.0 << 4 << "(Free)";
-    QTest::newRow("90.5 snaps right") << 90.5 << 1 << "Right";
-    QTest::newRow("359.5 snaps up") << 359.5 << 0 << "Up";
+    QTest::addColumn<QPointF>("knob"); // its centre from the dial's centre when let go
+    QTest::newRow("92 degrees stays free") << 92.0 << 4 << "(Free)" << QPointF(5.0, 0.17);
+    QTest::newRow("90.5 snaps right") << 90.5 << 1 << "Right" << QPointF(5, 0);
+    QTest::newRow("180.7 snaps down") << 180.7 << 2 << "Down" << QPointF(0, 5);
+    QTest::newRow("359.5 snaps up") << 359.5 << 0 << "Up" << QPointF(0, -5);
 }
 
 void TestViewerPointer::dialSnapsOrStaysFree() {
     QFETCH(double, degrees);
     QFETCH(int, index);
     QFETCH(QString, caption);
-    m_win->SpinIndicator->angle = degrees * 3.1415926536 / 180;
+    QFETCH(QPointF, knob);
+    SpinCircle* dial = m_win->SpinIndicator;
+    m_win->refreshSpinCenter();
+    // Dragged from its middle to a point far out at that angle, then let go.
+    const double a = degrees * 3.1415926536 / 180;
+    const QRect start = MainWindow::controlBounds(dial);
+    dial->Event_MouseDown(dial->width() / 2, dial->height() / 2);
+    dial->Event_MouseDrag(qRound(dial->center[0] + 1000 * std::sin(a)) - start.left(),
+                          qRound(dial->center[1] - 1000 * std::cos(a)) - start.top());
     m_win->SpinIndicator_MouseUp(0, 0);
     QCOMPARE(m_win->BevelRotate->MenuValue(), index);
     QCOMPARE(m_win->BevelRotate->Caption(), caption);
     QVERIFY(m_win->Menu->item("RotateSubMenu", index)->isChecked());
-    if (index < 4) QCOMPARE(m_win->SpinIndicator->angle, index * 3.1415926536 / 2);
-    // The knob sits on the ring at its angle.
-    const QRect ring = MainWindow::controlBounds(m_win->SpinOuterCircle);
-    const QPoint knob = MainWindow::controlBounds(m_win->SpinIndicator).center();
-    QVERIFY((knob - ring.center()).manhattanLength() <= 8);
+    if (index < 4) QCOMPARE(dial->angle, index * 3.1415926536 / 2);
+    // The knob stands on the ring at that angle (positions drop fractions: within a pixel).
+    const QRectF now = MainWindow::controlBounds(dial);
+    const QPointF offset = now.center() - QPointF(dial->center[0], dial->center[1]);
+    QVERIFY2(qAbs(offset.x() - knob.x()) <= 1 && qAbs(offset.y() - knob.y()) <= 1,
+             qPrintable(QStringLiteral("knob at %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestViewerPointer::movieClickOpensAndClosesPlayer() {
