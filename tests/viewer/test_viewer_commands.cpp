@@ -317,7 +317,7 @@ void TestViewerCommands::keyDuringLongSearch() {
 }
 
 void TestViewerCommands::escapeTogglesHideMode() {
-    makeFiles({"a.png"});
+    makeFiles({"a.png", "m/b.png", "z/c.png", "z/zz/d.png"});
     key(kEscape);
     QVERIFY(m_win->BevelHide->Value());
     QVERIFY(m_win->Canvas1->isHidden());
@@ -329,9 +329,15 @@ void TestViewerCommands::escapeTogglesHideMode() {
     QVERIFY(!m_win->BevelHide->Value());
     QVERIFY(m_win->windowTitle().endsWith("/a.png"));
     QCOMPARE(m_win->Menu->item("ManageHide")->text(), QString::fromUtf8("隠す"));
+    // End enters the last folder of the walk at its end, Home the base at its start.
     key(kEnd);
+    QCOMPARE(shown(), QStringLiteral("d.png"));
+    QCOMPARE(m_win->FolderPopup[0]->ListIndex(), m_win->FolderPopup[0]->ListCount() - 1);
     key(kHome);
     QCOMPARE(shown(), QStringLiteral("a.png"));
+    QCOMPARE(m_win->FolderPopup[0]->ListIndex(), 0);
+    key(kEnd);
+    QCOMPARE(shown(), QStringLiteral("d.png"));
 }
 
 void TestViewerCommands::menuItems_data() {
