@@ -16,6 +16,8 @@
 #include "platform/widgets/SystemServices.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -437,9 +439,13 @@ void TestViewerCommands::fullScreenPanelAndResizeGuard() {
     m_win->Timer2->fire();
     QVERIFY(m_win->ButtonsBackRect->isHidden());
 
-    m_win->fullScreenResized = true;
-    m_win->Event_Resized();
-    QCOMPARE(m_beeps, 1);
+    // The user drags the window smaller: it stays at the screen's size, beeps and tells why.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(m_win->geometry(), screen);
+    m_win->resize(screen.width() / 2, screen.height() / 2);
+    QTRY_COMPARE(m_beeps, 1);
+    QCOMPARE(m_win->geometry(), screen);
+    QVERIFY(!m_win->fullScreenResized);
     QCOMPARE(m_win->Timer7->Mode(), int(Timer::ModeSingle));
     m_win->Timer7->fire();
     QCOMPARE(m_asked.last(), QString::fromUtf8("全画面表示モードでは画面サイズは変更できません。\n"
