@@ -178,7 +178,7 @@ public:
     bool _HelpManual_Action();
     bool _HelpJumpWeb_Action();
     bool _AppPrefs_Action();
-    QString UpdatePageAddress; // the maker's update page, opened by the Help menu
+    QString UpdatePageAddress; // the maker's update page (a build setting); "" = none
     void setMenuCheck(const QString& item, bool checked, int index = 0);
     MenuBar* Menu = nullptr;
 

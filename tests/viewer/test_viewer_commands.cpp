@@ -411,9 +411,19 @@ void TestViewerCommands::menuCommands() {
     QVERIFY(m_win->Menu->item("SkipEraseBackMenu")->isChecked());
     m_win->Menu->choose("SkipEraseBackMenu");
 
+    // The update item follows the address set at build time: disabled while there is none.
+    QAction* update = m_win->Menu->item("HelpJumpWeb");
+    QCOMPARE(update->isEnabled(), !m_win->UpdatePageAddress.isEmpty());
+    m_win->UpdatePageAddress.clear();
+    m_win->Event_EnableMenuItems();
+    QVERIFY(!update->isEnabled());
     m_win->Menu->choose("HelpJumpWeb");
-    QCOMPARE(m_urls, QStringList{m_win->UpdatePageAddress});
-    QVERIFY(m_win->UpdatePageAddress.startsWith("https://"));
+    QVERIFY(m_urls.isEmpty());
+    m_win->UpdatePageAddress = QStringLiteral("https://updates.test/lumora");
+    m_win->Event_EnableMenuItems();
+    QVERIFY(update->isEnabled());
+    update->trigger();
+    QCOMPARE(m_urls, QStringList{"https://updates.test/lumora"});
 
     int asked = 0;
     setSelectFolderResponder([&] { return ++asked, nullptr; });
