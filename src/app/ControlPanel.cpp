@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 bool MainWindow::isFullScreenMode() const {
@@ -25,6 +26,7 @@ void MainWindow::changeScreenMode() {
     QAction* manageScreen = Menu->item(QStringLiteral("ManageScreen"));
     if (BevelFullScreen->Value()) {
         m_fullScreen = false;
+        layout()->setMenuBar(Menu); // back above the content, which it shortens again
         Menu->show();
         showNormal();
         if (WinPos[2] > 0) setGeometry(WinPos[0], WinPos[1], WinPos[2], WinPos[3]);
@@ -38,6 +40,9 @@ void MainWindow::changeScreenMode() {
         WinPos = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
         m_fullScreen = true;
         Menu->hide();
+        // Out of the layout: shown at the top edge it lies over the picture, whose area keeps
+        // its size instead of being fitted and drawn again.
+        layout()->setMenuBar(nullptr);
         showFullScreen();
         // Without a window manager showFullScreen() alone keeps the old size.
         setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -147,7 +152,9 @@ void MainWindow::Event_Resized() {
     optBackPict();
     optFolderGroupWidth();
     refreshSpinCenter();
-    if (!Canvas1->isHidden()) dispCurFile();
+    // Also with the movie player open: showing the file again closes it, so it never stands
+    // at bounds worked out for the old size.
+    dispCurFile();
     if (fullScreenResized) {
         fullScreenResized = false;
         Beep();

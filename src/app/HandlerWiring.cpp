@@ -15,11 +15,12 @@
 void MainWindow::connectHandlers() {
     for (int i = 0; i <= 6; ++i) {
         FolderPopup[i]->Change = [this, i] { FolderPopup_Change(i); };
-        FolderPopup[i]->MouseDown = [this, i] { FolderPopup_MouseDown(i); };
+        FolderPopup[i]->MouseDown = [this, i] { return FolderPopup_MouseDown(i); };
         FolderCheck[i]->Action = [this, i] { FolderCheck_Action(i); };
     }
     FilePopup->Change = [this] { FilePopup_Change(); };
     BasePopup->Change = [this] { BasePopup_Change(); };
+    BasePopup->MouseDown = [this] { return BasePopup_MouseDown(); };
     AliasCheck->Action = [this] { AliasCheck_Action(); };
     AppCheck->Action = [this] { AppCheck_Action(); };
     UpDownArrows1->Up = [this] { UpDownArrows1_Up(); };

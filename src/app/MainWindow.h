@@ -139,6 +139,8 @@ public:
     void baseFolderChange(const FolderItemPtr& f, bool optionChanged);
     bool updateBaseHistory(const FolderItemPtr& folder);
     void BasePopup_Change();
+    bool BasePopup_MouseDown();
+    bool refuseBaseChange(); // true while long work lets events in: beeps
     void AliasCheck_Action();
     void AppCheck_Action();
     bool resolveChange();
@@ -169,7 +171,8 @@ public:
     void manualStep(int direction); // an arrow key: one step, pausing a running move
 
     // --- Keyboard (commands/Keyboard.cpp) ---
-    bool Event_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key); // Shift as the keyboard holds it now
+    bool Event_KeyDown(const QString& key, bool shift);
 
     // --- Menu bar (commands/MenuCommands.cpp) ---
     void AddMenuHandlers();
@@ -185,7 +188,7 @@ public:
     bool _HelpManual_Action();
     bool _HelpJumpWeb_Action();
     bool _AppPrefs_Action();
-    QString UpdatePageAddress; // the maker's update page, opened by the Help menu
+    QString UpdatePageAddress; // the maker's update page (a build setting); "" = none
     void setMenuCheck(const QString& item, bool checked, int index = 0);
     MenuBar* Menu = nullptr;
 
@@ -210,6 +213,7 @@ public:
     bool Canvas1_MouseDown(int x, int y);
     bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY);
     void Timer3_Action();
+    void stopDragging(); // the picture changed under a drag
     void SpinIndicator_MouseDrag(int x, int y);
     void SpinIndicator_MouseUp(int x, int y);
     void openMoviePlayer();
@@ -263,6 +267,7 @@ public:
     PicturePtr PanicPicture;
     double movieScale = 0.0;
     bool CancelSearching = false;
+    int LongWork = 0; // > 0 while the depth measurement or a search lets events in
     bool firstOpen = true;
     bool PreventAppChkAction = false;
     std::array<int, 4> WinPos{0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // Opening the window, the first-open timer, and closing.
 #include "app/MainWindow.h"
 
+#include "commands/MenuBar.h"
 #include "folder/core/Globals.h"
 #include "platform/AppFolders.h"
 #include "platform/PictureDecoder.h"
@@ -39,7 +40,8 @@ void MainWindow::Event_Open() {
                       screen.top() + (screen.height() - size.height()) / 2);
 
     Globals::Prefs = std::make_unique<PrefsCore>();
-    UpdatePageAddress = QStringLiteral("https://lumora.example/update");
+    UpdatePageAddress = QStringLiteral(LUMORA_UPDATE_URL);
+    Menu->item(QStringLiteral("HelpJumpWeb"))->setEnabled(!UpdatePageAddress.isEmpty());
     Globals::ResolveAliases = AliasCheck->Value();
     setMenuCheck(QStringLiteral("FileSolveAliases"), Globals::ResolveAliases);
     Globals::AppPkgSearch = AppCheck->Value();

@@ -45,7 +45,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    Event_KeyDown(key);
+    // Shift as it was when the key went down: a busy viewer handles the key later, when the
+    // user may already have let go of it.
+    Event_KeyDown(key, event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 // A full-width space typed through an input method arrives as committed text.
@@ -56,6 +58,10 @@ void MainWindow::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool MainWindow::Event_KeyDown(const QString& key) {
+    return Event_KeyDown(key, ShiftKeyDown());
+}
+
+bool MainWindow::Event_KeyDown(const QString& key, bool shift) {
     if (key.isEmpty()) return false;
     const char16_t c = key.at(0).unicode();
     const bool running = Timer1->Mode() != Timer::ModeOff;
@@ -70,7 +76,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
     };
 
     if (c == kLeft) {
-        if (ShiftKeyDown()) {
+        if (shift) {
             if (!running && endEdge != 1)
                 start("<<<");
             else
@@ -79,7 +85,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
             manualStep(-1);
         }
     } else if (c == kRight) {
-        if (ShiftKeyDown()) {
+        if (shift) {
             if (!running && endEdge != 2)
                 start(">>>");
             else
@@ -88,7 +94,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
             manualStep(1);
         }
     } else if (c == kUp) {
-        if (ShiftKeyDown()) {
+        if (shift) {
             if (!running)
                 start("<<");
             else
@@ -99,7 +105,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
             hideAfterDelay();
         }
     } else if (c == kDown) {
-        if (ShiftKeyDown()) {
+        if (shift) {
             if (!running)
                 start(">>");
             else
@@ -121,7 +127,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
             stop();
         }
     } else if (c == kEscape) {
-        if (ShiftKeyDown()) {
+        if (shift) {
             if (BevelHide->Value()) {
                 BevelHide->setValue(false);
                 changeShowHide();

@@ -43,9 +43,12 @@ void MainWindow::Event_EnableMenuItems() {
         Menu->item(QStringLiteral("FittingSubMenu"), i)->setEnabled(true);
     for (int i = 0; i <= 3; ++i)
         Menu->item(QStringLiteral("RotateSubMenu"), i)->setEnabled(true);
+    // Without an address set at build time there is no page to send anyone to.
+    Menu->item(QStringLiteral("HelpJumpWeb"))->setEnabled(!UpdatePageAddress.isEmpty());
 }
 
 bool MainWindow::_BaseChange_Action() {
+    if (refuseBaseChange()) return true;
     BasePopup->setListIndex(0);
     return true;
 }
@@ -98,6 +101,7 @@ bool MainWindow::_HelpManual_Action() {
 }
 
 bool MainWindow::_HelpJumpWeb_Action() {
+    if (UpdatePageAddress.isEmpty()) return false;
     ShowURL(UpdatePageAddress);
     return true;
 }

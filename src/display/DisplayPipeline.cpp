@@ -34,6 +34,7 @@ bool sameCode(const QString& code, const char* wanted) {
 } // namespace
 
 bool MainWindow::display(const FolderItemPtr& f) {
+    stopDragging();
     CurFile = f;
     FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
     if (!t) return true;
@@ -41,6 +42,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     const bool hideMode = BevelHide->Value();
     if (MovieReady) stopMoviePlayer();
     CurMovie = nullptr;
+    MainMoviePlayer->setMovie(nullptr); // lets go of the last movie and its open file
     MainMoviePlayer->setEnabled(false);
     MainMoviePlayer->hide();
     Canvas1->setEnabled(!hideMode);

@@ -25,6 +25,7 @@ void MainWindow::openMoviePlayer() {
     if (isFullScreenMode()) {
         ButtonsBackRect->show();
         Timer2->setMode(Timer::ModeSingle);
+        Timer2->Reset(); // a countdown already running would hide the panel too soon
     }
 }
 

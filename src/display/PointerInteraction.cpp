@@ -16,10 +16,13 @@ void MainWindow::Event_MouseMove(int, int y) {
     QCursor shape(Qt::ArrowCursor);
     bool keep = false;
     if (isFullScreenMode()) {
-        if (y <= 9 && Menu->isHidden())
+        if (y <= 9 && Menu->isHidden()) {
+            Menu->setGeometry(0, 0, width(), Menu->sizeHint().height());
             Menu->show();
-        else if (y >= 51 && !Menu->isHidden())
+            Menu->raise(); // over the picture, not above it
+        } else if (y >= 51 && !Menu->isHidden()) {
             Menu->hide();
+        }
     }
     if (moveInsideControl) {
         Timer2->setMode(Timer::ModeOff);
@@ -122,6 +125,17 @@ void MainWindow::Timer3_Action() {
         Timer2->Reset();
         Timer3->setMode(Timer::ModeOff);
     }
+}
+
+// A drag belongs to the picture it started on: when another one is shown (a slideshow tick, a
+// key), the sampler and the grabbing hand end with it.
+void MainWindow::stopDragging() {
+    if (!Dragging && Timer3->Mode() == Timer::ModeOff) return;
+    Dragging = false;
+    Timer3->setMode(Timer::ModeOff);
+    setCursor(QCursor(Qt::ArrowCursor));
+    Timer2->setMode(Timer::ModeSingle);
+    Timer2->Reset();
 }
 
 bool MainWindow::Canvas1_MouseWheel(int, int, int deltaX, int deltaY) {

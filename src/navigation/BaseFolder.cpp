@@ -8,8 +8,30 @@
 #include "platform/widgets/FolderChooser.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/SystemServices.h"
+
+// The base in use must not change under the depth measurement or a search, which let events
+// in: a pick or Ctrl+O then would leave the popup showing a base that is not in use.
+bool MainWindow::refuseBaseChange() {
+    if (LongWork <= 0) return false;
+    Beep();
+    return true;
+}
+
+bool MainWindow::BasePopup_MouseDown() {
+    return refuseBaseChange(); // the list stays closed
+}
 
 void MainWindow::BasePopup_Change() {
+    if (refuseBaseChange()) {
+        // A list opened before the work began: put back the row of the base in use (inside
+        // this handler, so nothing is raised).
+        int inUse = -1;
+        for (int r = 1; r < static_cast<int>(BaseHistory.size()); ++r)
+            if (BaseFolder && FolderItem::sameEntry(BaseHistory[r].folder, BaseFolder)) inUse = r;
+        BasePopup->setListIndex(inUse);
+        return;
+    }
     const int r = BasePopup->ListIndex();
     if (r < 0) return;
     if (r == 0)

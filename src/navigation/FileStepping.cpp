@@ -37,7 +37,9 @@ bool MainWindow::changeFilePopSub(int direction, bool manual, bool fromCurrent) 
     manualSelect = false;
     changeNBbtnState(direction, true);
     CancelSearching = false;
+    ++LongWork;
     const bool failed = changeFilePopSubLoop(direction, manual, fromCurrent);
+    --LongWork;
     changeNBbtnState(direction, false);
     if (CancelSearching) {
         AllFlag = false;

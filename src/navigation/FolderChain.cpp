@@ -199,8 +199,9 @@ void MainWindow::repeatFolderToBase() {
         row = searchFilePopup(s);
         if (row < 0 && Globals::ReverseChange) row = FilePopup->ListCount() - 1;
         if (row >= 0) FilePopup->setListIndex(row);
-    } else {
-        setRepeatFolder(0);
     }
+    // Cancel puts the frame back on the left. After OK the framed folder is the base: a frame
+    // left on its level would ask again on the next tick and narrow the base with each OK.
+    setRepeatFolder(0);
     Timer1->setMode(Timer::ModeSingle);
 }

@@ -19,7 +19,9 @@ bool MainWindow::setBaseDepth(const FolderItemPtr& base) {
         DoEvents(); // lets Esc and the button reach the wait window
         return wait->CancelSearching;
     };
+    ++LongWork;
     const bool ok = depth.measure(base);
+    --LongWork;
     BaseDepth = depth.BaseDepth;
     SearchStopCount = depth.SearchStopCount;
     if (FolderGroup[0]->isHidden()) setFolderGroup(0, true);

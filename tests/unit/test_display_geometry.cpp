@@ -31,23 +31,34 @@ void TestDisplayGeometry::geometry_data() {
     QTest::addColumn<QRect>("canvas");
     QTest::addColumn<QString>("ratio");
     QTest::addColumn<bool>("dragOk");
+    // At actual size: Xm, Ym, Xp, Yp, centerX, centerY (empty for the other modes).
+    QTest::addColumn<QList<int>>("scroll");
 
     QTest::newRow("expand 4000x3000") << 4000 << 3000 << int(FitExpand) << 0 << false
-                                      << QRect(155, 0, 853, 640) << "21%" << false;
-    QTest::newRow("expand 4000x3000 exif 6") << 4000 << 3000 << int(FitExpand) << 6 << false
-                                             << QRect(342, 0, 480, 640) << "16%" << false;
-    QTest::newRow("fit small stays") << 200 << 100 << int(FitShrink) << 0 << false
-                                     << QRect(482, 270, 200, 100) << "100%" << false;
+                                      << QRect(155, 0, 853, 640) << "21%" << false << QList<int>{};
+    QTest::newRow("expand 4000x3000 exif 6")
+        << 4000 << 3000 << int(FitExpand) << 6 << false << QRect(342, 0, 480, 640) << "16%" << false
+        << QList<int>{};
+    QTest::newRow("fit small stays")
+        << 200 << 100 << int(FitShrink) << 0 << false << QRect(482, 270, 200, 100) << "100%"
+        << false << QList<int>{};
     QTest::newRow("expand small fills width")
-        << 200 << 100 << int(FitExpand) << 0 << false << QRect(0, 29, 1164, 582) << "582%" << false;
+        << 200 << 100 << int(FitExpand) << 0 << false << QRect(0, 29, 1164, 582) << "582%" << false
+        << QList<int>{};
     QTest::newRow("fit too high") << 300 << 1280 << int(FitShrink) << 0 << false
-                                  << QRect(507, 0, 150, 640) << "50%" << false;
+                                  << QRect(507, 0, 150, 640) << "50%" << false << QList<int>{};
     QTest::newRow("real larger than area")
-        << 2000 << 1500 << int(FitReal) << 0 << false << QRect(0, 0, 1164, 640) << "100%" << true;
+        << 2000 << 1500 << int(FitReal) << 0 << false << QRect(0, 0, 1164, 640) << "100%" << true
+        << QList<int>{-836, -860, -418, -430, 582, 320};
+    QTest::newRow("real one pixel over: the half drops its fraction")
+        << 1165 << 641 << int(FitReal) << 0 << false << QRect(0, 0, 1164, 640) << "100%" << true
+        << QList<int>{-1, -1, 0, 0, 582, 320};
     QTest::newRow("real movie never draggable")
-        << 2000 << 1500 << int(FitReal) << 0 << true << QRect(0, 0, 1164, 640) << "100%" << false;
+        << 2000 << 1500 << int(FitReal) << 0 << true << QRect(0, 0, 1164, 640) << "100%" << false
+        << QList<int>{-836, -860, -418, -430, 582, 320};
     QTest::newRow("real smaller than area")
-        << 300 << 200 << int(FitReal) << 0 << false << QRect(432, 220, 300, 200) << "100%" << false;
+        << 300 << 200 << int(FitReal) << 0 << false << QRect(432, 220, 300, 200) << "100%" << false
+        << QList<int>{0, 0, 0, 0, 150, 100};
 }
 
 void TestDisplayGeometry::geometry() {
@@ -59,6 +70,7 @@ void TestDisplayGeometry::geometry() {
     QFETCH(QRect, canvas);
     QFETCH(QString, ratio);
     QFETCH(bool, dragOk);
+    QFETCH(QList<int>, scroll);
 
     DisplayRequest req;
     req.W = W;
@@ -70,12 +82,8 @@ void TestDisplayGeometry::geometry() {
     QCOMPARE(QRect(g.canvasLeft, g.canvasTop, g.canvasWidth, g.canvasHeight), canvas);
     QCOMPARE(g.ratioText, ratio);
     QCOMPARE(g.dragOk, dragOk);
-    if (mode == FitReal) {
-        QCOMPARE(g.Xm, g.FW - g.dw);
-        QCOMPARE(g.Xp, g.Xm / 2);
-        QCOMPARE(g.Yp, g.Ym / 2);
-        QCOMPARE(g.centerX, g.FW / 2);
-    }
+    if (!scroll.isEmpty())
+        QCOMPARE((QList<int>{g.Xm, g.Ym, g.Xp, g.Yp, g.centerX, g.centerY}), scroll);
 }
 
 void TestDisplayGeometry::theta_data() {

@@ -186,13 +186,31 @@ void TestPrefs::repairs_data() {
         << sxga << QList<int>{0, 0, 2000, 600, 5, 2, 0} << QList<int>{0, 0, 1280, 600, 5, 2, 0};
     QTest::newRow("off the right: moved, not shrunk")
         << sxga << QList<int>{700, 0, 800, 600, 5, 2, 0} << QList<int>{0, 0, 800, 600, 5, 2, 0};
-    QTest::newRow("menu bar: moved up though above the bottom edge")
-        << menuBar << QList<int>{0, 100, 800, 700, 5, 2, 0} << QList<int>{0, 25, 800, 700, 5, 2, 0};
-    QTest::newRow("menu bar: height limited to height minus top")
-        << menuBar << QList<int>{0, 25, 800, 775, 5, 2, 0} << QList<int>{0, 25, 800, 750, 5, 2, 0};
+    QTest::newRow("menu bar: reaching the bottom edge stays")
+        << menuBar << QList<int>{0, 100, 800, 700, 5, 2, 0}
+        << QList<int>{0, 100, 800, 700, 5, 2, 0};
+    QTest::newRow("menu bar: crossing the bottom edge moved up")
+        << menuBar << QList<int>{0, 200, 800, 700, 5, 2, 0} << QList<int>{0, 25, 800, 700, 5, 2, 0};
+    QTest::newRow("menu bar: full height kept")
+        << menuBar << QList<int>{0, 25, 800, 775, 5, 2, 0} << QList<int>{0, 25, 800, 775, 5, 2, 0};
+    QTest::newRow("menu bar: too high cut to the area")
+        << menuBar << QList<int>{0, 0, 800, 900, 5, 2, 0} << QList<int>{0, 25, 800, 775, 5, 2, 0};
     QTest::newRow("area not at the origin")
         << QRect(100, 0, 1280, 1024) << QList<int>{50, 0, 1200, 600, 5, 2, 0}
-        << QList<int>{100, 0, 1180, 600, 5, 2, 0};
+        << QList<int>{100, 0, 1200, 600, 5, 2, 0};
+    const QRect second(1920, 0, 1920, 1080); // a screen to the right of another
+    QTest::newRow("second screen: a window inside stays")
+        << second << QList<int>{2000, 100, 1200, 800, 5, 2, 0}
+        << QList<int>{2000, 100, 1200, 800, 5, 2, 0};
+    QTest::newRow("second screen: off its right edge moved to its left")
+        << second << QList<int>{3000, 100, 1200, 800, 5, 2, 0}
+        << QList<int>{1920, 100, 1200, 800, 5, 2, 0};
+    QTest::newRow("second screen: too wide cut to its width")
+        << second << QList<int>{2500, 0, 2500, 800, 5, 2, 0}
+        << QList<int>{1920, 0, 1920, 800, 5, 2, 0};
+    QTest::newRow("screen below another: kept")
+        << QRect(0, 1080, 1920, 1080) << QList<int>{10, 1200, 800, 600, 5, 2, 0}
+        << QList<int>{10, 1200, 800, 600, 5, 2, 0};
     QTest::newRow("32-bit extremes")
         << sxga << QList<int>{INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MAX}
         << QList<int>{0, 0, 1280, 1024, 5, 2, 0};

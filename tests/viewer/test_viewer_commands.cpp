@@ -16,6 +16,8 @@
 #include "platform/widgets/SystemServices.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,6 +37,8 @@ private slots:
     void periodTable();
     void keys_data();
     void keys();
+    void shiftComesWithTheKey_data();
+    void shiftComesWithTheKey();
     void manualStepPauses_data();
     void manualStepPauses();
     void standstillEndsInFolderMove();
@@ -186,6 +190,45 @@ void TestViewerCommands::keys() {
     QCOMPARE(m_win->Slider1->Value(), speed);
 }
 
+void TestViewerCommands::shiftComesWithTheKey_data() {
+    QTest::addColumn<bool>("hidden"); // hide mode before the key
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<bool>("shiftAtPress");
+    QTest::addColumn<bool>("shiftNow"); // the keyboard when the key is handled
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<bool>("hiddenAfter");
+    QTest::newRow("Shift+Right let go before it is handled: >>>")
+        << false << int(Qt::Key_Right) << true << false << true << "a.png" << false;
+    QTest::newRow("Right, Shift pressed only later: one step")
+        << false << int(Qt::Key_Right) << false << true << false << "b.png" << false;
+    QTest::newRow("Shift+Down let go before it is handled: >>")
+        << false << int(Qt::Key_Down) << true << false << true << "a.png" << false;
+    QTest::newRow("Shift+Escape let go before it is handled: shown")
+        << true << int(Qt::Key_Escape) << true << false << false << "a.png" << false;
+    QTest::newRow("Escape, Shift pressed only later: hidden")
+        << false << int(Qt::Key_Escape) << false << true << false << "a.png" << true;
+}
+
+void TestViewerCommands::shiftComesWithTheKey() {
+    QFETCH(bool, hidden);
+    QFETCH(int, qtKey);
+    QFETCH(bool, shiftAtPress);
+    QFETCH(bool, shiftNow);
+    QFETCH(bool, running);
+    QFETCH(QString, shownAfter);
+    QFETCH(bool, hiddenAfter);
+    makeFiles({"a.png", "b.png", "c.png"});
+    if (hidden) key(kEscape);
+    QCOMPARE(m_win->BevelHide->Value(), hidden);
+    setKeyboardStateForTesting(shiftNow ? Qt::ShiftModifier : Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, qtKey, shiftAtPress ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(m_win.get(), &press);
+    QCOMPARE(this->running(), running);
+    QCOMPARE(shown(), shownAfter);
+    QCOMPARE(m_win->BevelHide->Value(), hiddenAfter);
+}
+
 void TestViewerCommands::manualStepPauses_data() {
     QTest::addColumn<int>("speed");
     QTest::addColumn<QString>("after");
@@ -276,7 +319,7 @@ void TestViewerCommands::keyDuringLongSearch() {
 }
 
 void TestViewerCommands::escapeTogglesHideMode() {
-    makeFiles({"a.png"});
+    makeFiles({"a.png", "m/b.png", "z/c.png", "z/zz/d.png"});
     key(kEscape);
     QVERIFY(m_win->BevelHide->Value());
     QVERIFY(m_win->Canvas1->isHidden());
@@ -288,9 +331,15 @@ void TestViewerCommands::escapeTogglesHideMode() {
     QVERIFY(!m_win->BevelHide->Value());
     QVERIFY(m_win->windowTitle().endsWith("/a.png"));
     QCOMPARE(m_win->Menu->item("ManageHide")->text(), QString::fromUtf8("隠す"));
+    // End enters the last folder of the walk at its end, Home the base at its start.
     key(kEnd);
+    QCOMPARE(shown(), QStringLiteral("d.png"));
+    QCOMPARE(m_win->FolderPopup[0]->ListIndex(), m_win->FolderPopup[0]->ListCount() - 1);
     key(kHome);
     QCOMPARE(shown(), QStringLiteral("a.png"));
+    QCOMPARE(m_win->FolderPopup[0]->ListIndex(), 0);
+    key(kEnd);
+    QCOMPARE(shown(), QStringLiteral("d.png"));
 }
 
 void TestViewerCommands::menuItems_data() {
@@ -362,9 +411,19 @@ void TestViewerCommands::menuCommands() {
     QVERIFY(m_win->Menu->item("SkipEraseBackMenu")->isChecked());
     m_win->Menu->choose("SkipEraseBackMenu");
 
+    // The update item follows the address set at build time: disabled while there is none.
+    QAction* update = m_win->Menu->item("HelpJumpWeb");
+    QCOMPARE(update->isEnabled(), !m_win->UpdatePageAddress.isEmpty());
+    m_win->UpdatePageAddress.clear();
+    m_win->Event_EnableMenuItems();
+    QVERIFY(!update->isEnabled());
     m_win->Menu->choose("HelpJumpWeb");
-    QCOMPARE(m_urls, QStringList{m_win->UpdatePageAddress});
-    QVERIFY(m_win->UpdatePageAddress.startsWith("https://"));
+    QVERIFY(m_urls.isEmpty());
+    m_win->UpdatePageAddress = QStringLiteral("https://updates.test/lumora");
+    m_win->Event_EnableMenuItems();
+    QVERIFY(update->isEnabled());
+    update->trigger();
+    QCOMPARE(m_urls, QStringList{"https://updates.test/lumora"});
 
     int asked = 0;
     setSelectFolderResponder([&] { return ++asked, nullptr; });
@@ -390,9 +449,13 @@ void TestViewerCommands::fullScreenPanelAndResizeGuard() {
     m_win->Timer2->fire();
     QVERIFY(m_win->ButtonsBackRect->isHidden());
 
-    m_win->fullScreenResized = true;
-    m_win->Event_Resized();
-    QCOMPARE(m_beeps, 1);
+    // The user drags the window smaller: it stays at the screen's size, beeps and tells why.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(m_win->geometry(), screen);
+    m_win->resize(screen.width() / 2, screen.height() / 2);
+    QTRY_COMPARE(m_beeps, 1);
+    QCOMPARE(m_win->geometry(), screen);
+    QVERIFY(!m_win->fullScreenResized);
     QCOMPARE(m_win->Timer7->Mode(), int(Timer::ModeSingle));
     m_win->Timer7->fire();
     QCOMPARE(m_asked.last(), QString::fromUtf8("全画面表示モードでは画面サイズは変更できません。\n"

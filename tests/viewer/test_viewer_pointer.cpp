@@ -7,14 +7,20 @@
 #include "display/SpinCircle.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/MsgBox.h"
+#include "platform/widgets/Rectangle.h"
 #include "platform/widgets/SystemServices.h"
 
 #include <QBuffer>
+#include <QLayout>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace viewer_fixture;
 
@@ -28,11 +34,14 @@ private slots:
     void firstClickPreparesThenDragScrolls();
     void wheelScrollsWithinBounds();
     void firstClickStopsAutomaticMove();
+    void pictureChangeEndsDrag_data();
+    void pictureChangeEndsDrag();
     void menuBarAtTopEdgeInFullScreen();
     void dialSnapsOrStaysFree_data();
     void dialSnapsOrStaysFree();
     void movieClickOpensAndClosesPlayer();
     void deletedMovieOpensQuietly();
+    void playerLetsGoAndFollowsTheWindow();
     void dialAngleFromDragPoints_data();
     void dialAngleFromDragPoints();
     void orientationTurnsAndMirrors_data();
@@ -184,42 +193,114 @@ void TestViewerPointer::firstClickStopsAutomaticMove() {
     QCOMPARE(m_win->BevelFW->Caption(), QStringLiteral(">>"));
 }
 
+void TestViewerPointer::pictureChangeEndsDrag_data() {
+    QTest::addColumn<bool>("tick"); // a slideshow tick, else an arrow key
+    QTest::newRow("arrow key") << false;
+    QTest::newRow("slideshow tick") << true;
+}
+
+void TestViewerPointer::pictureChangeEndsDrag() {
+    QFETCH(bool, tick);
+    m_win->BevelFit->setMenuValue(0);
+    writePicture(*m_tree, "a.png", 2000, 1500);
+    writePicture(*m_tree, "b.png", 1800, 1400);
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    QVERIFY(m_win->CurFile->Name() == "a.png");
+    m_win->Canvas1_MouseDown(100, 100); // prepares
+    m_win->Canvas1_MouseDown(100, 100); // the drag starts
+    setMouseButtonDownForTesting(true);
+    QVERIFY(m_win->Dragging);
+    QCOMPARE(m_win->cursor().shape(), m_win->GrabHandCursor().shape());
+    if (tick) {
+        m_win->MoveMode = ">>";
+        m_win->move(false);
+        m_win->Timer1->fire();
+    } else {
+        setKeyboardStateForTesting(Qt::NoModifier);
+        m_win->Event_KeyDown(QString(QChar(29)));
+    }
+    QCOMPARE(m_win->CurFile->Name(), QStringLiteral("b.png"));
+    QVERIFY(!m_win->Dragging);
+    QCOMPARE(m_win->Timer3->Mode(), int(Timer::ModeOff));
+    QCOMPARE(m_win->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!m_win->DragReady); // the new picture needs its own first click
+    const int xp = m_win->Xp;
+    m_win->Timer3->fire(); // a late sample moves nothing
+    QCOMPARE(m_win->Xp, xp);
+}
+
 void TestViewerPointer::menuBarAtTopEdgeInFullScreen() {
     m_win->BevelFullScreen->setValue(false);
     m_win->changeScreenMode();
+    m_win->layout()->activate();
+    showBig(1);
     QVERIFY(m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 5);
+    const QSize area = m_win->contentSize();
+    const QRect canvas = MainWindow::controlBounds(m_win->Canvas1);
+    const QString ratio = m_win->RatioText->text();
+    // Pointer moves as the window delivers them, at rows of the window.
+    const auto moveTo = [this](int row) {
+        const QPoint global = m_win->mapToGlobal(QPoint(100, row));
+        QMouseEvent move(QEvent::MouseMove, m_win->Canvas1->mapFromGlobal(global), global,
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_win->Canvas1, &move);
+        m_win->layout()->activate();
+    };
+    moveTo(5);
     QVERIFY(!m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 30);
+    // Laid over the picture: the picture area, its fitting and its scale stay as they were.
+    QCOMPARE(m_win->Menu->geometry().top(), 0);
+    QCOMPARE(m_win->contentSize(), area);
+    QCOMPARE(MainWindow::controlBounds(m_win->Canvas1), canvas);
+    QCOMPARE(m_win->RatioText->text(), ratio);
+    moveTo(50);
     QVERIFY(!m_win->Menu->isHidden());
-    m_win->Event_MouseMove(100, 51);
+    moveTo(51);
     QVERIFY(m_win->Menu->isHidden());
+    QCOMPARE(m_win->contentSize(), area);
     QCOMPARE(m_win->Timer2->Mode(), int(Timer::ModeSingle)); // the panel comes back a while
+    // Back in window mode the menu bar sits above the content again.
+    m_win->BevelFullScreen->setValue(true);
+    m_win->changeScreenMode();
+    m_win->layout()->activate();
+    QVERIFY(!m_win->Menu->isHidden());
+    QCOMPARE(m_win->centralWidget()->geometry().top(), m_win->Menu->geometry().bottom() + 1);
 }
 
 void TestViewerPointer::dialSnapsOrStaysFree_data() {
     QTest::addColumn<double>("degrees");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("92 degrees stays free") << 92.0 << 4 << "(Free)";
-    QTest::newRow("90.5 snaps right") << 90.5 << 1 << "Right";
-    QTest::newRow("359.5 snaps up") << 359.5 << 0 << "Up";
+    QTest::addColumn<QPointF>("knob"); // its centre from the dial's centre when let go
+    QTest::newRow("92 degrees stays free") << 92.0 << 4 << "(Free)" << QPointF(5.0, 0.17);
+    QTest::newRow("90.5 snaps right") << 90.5 << 1 << "Right" << QPointF(5, 0);
+    QTest::newRow("180.7 snaps down") << 180.7 << 2 << "Down" << QPointF(0, 5);
+    QTest::newRow("359.5 snaps up") << 359.5 << 0 << "Up" << QPointF(0, -5);
 }
 
 void TestViewerPointer::dialSnapsOrStaysFree() {
     QFETCH(double, degrees);
     QFETCH(int, index);
     QFETCH(QString, caption);
-    m_win->SpinIndicator->angle = degrees * 3.1415926536 / 180;
+    QFETCH(QPointF, knob);
+    SpinCircle* dial = m_win->SpinIndicator;
+    m_win->refreshSpinCenter();
+    // Dragged from its middle to a point far out at that angle, then let go.
+    const double a = degrees * 3.1415926536 / 180;
+    const QRect start = MainWindow::controlBounds(dial);
+    dial->Event_MouseDown(dial->width() / 2, dial->height() / 2);
+    dial->Event_MouseDrag(qRound(dial->center[0] + 1000 * std::sin(a)) - start.left(),
+                          qRound(dial->center[1] - 1000 * std::cos(a)) - start.top());
     m_win->SpinIndicator_MouseUp(0, 0);
     QCOMPARE(m_win->BevelRotate->MenuValue(), index);
     QCOMPARE(m_win->BevelRotate->Caption(), caption);
     QVERIFY(m_win->Menu->item("RotateSubMenu", index)->isChecked());
-    if (index < 4) QCOMPARE(m_win->SpinIndicator->angle, index * 3.1415926536 / 2);
-    // The knob sits on the ring at its angle.
-    const QRect ring = MainWindow::controlBounds(m_win->SpinOuterCircle);
-    const QPoint knob = MainWindow::controlBounds(m_win->SpinIndicator).center();
-    QVERIFY((knob - ring.center()).manhattanLength() <= 8);
+    if (index < 4) QCOMPARE(dial->angle, index * 3.1415926536 / 2);
+    // The knob stands on the ring at that angle (positions drop fractions: within a pixel).
+    const QRectF now = MainWindow::controlBounds(dial);
+    const QPointF offset = now.center() - QPointF(dial->center[0], dial->center[1]);
+    QVERIFY2(qAbs(offset.x() - knob.x()) <= 1 && qAbs(offset.y() - knob.y()) <= 1,
+             qPrintable(QStringLiteral("knob at %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestViewerPointer::movieClickOpensAndClosesPlayer() {
@@ -267,6 +348,50 @@ void TestViewerPointer::deletedMovieOpensQuietly() {
     m_win->moveInsideCanvas = false;
     m_win->Event_MouseDown(1, 1);
     QVERIFY(!m_win->MovieReady);
+}
+
+void TestViewerPointer::playerLetsGoAndFollowsTheWindow() {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) QSKIP("ffmpeg is needed to make the test movie");
+    QProcess::execute(ffmpeg, {"-loglevel", "quiet", "-y", "-f", "lavfi", "-i",
+                               "color=c=green:s=320x240:d=0.5", "-pix_fmt", "yuv420p",
+                               m_tree->filePath("clip.mp4")});
+    writePicture(*m_tree, "p.png", 30, 20);
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    QVERIFY(m_win->CurMovie);
+
+    // A size change of the window closes the player and shows the still again.
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    m_win->Event_Resized();
+    QVERIFY(!m_win->MovieReady);
+    QVERIFY(m_win->MainMoviePlayer->isHidden());
+    QVERIFY(!m_win->Canvas1->isHidden());
+    QVERIFY(m_win->CurMovie);
+
+    // Stepping away from the movie lets go of it and of its file.
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    m_win->MainMoviePlayer->sourceTimer()->fire(); // the file is handed over
+    QVERIFY(!m_win->MainMoviePlayer->mediaPlayer()->source().isEmpty());
+    m_win->changeFilePop(1, true);
+    QCOMPARE(m_win->CurFile->Name(), QStringLiteral("p.png"));
+    QVERIFY(!m_win->MainMoviePlayer->movie());
+    QVERIFY(m_win->MainMoviePlayer->mediaPlayer()->source().isEmpty());
+    QCOMPARE(m_win->MainMoviePlayer->sourceTimer()->Mode(), int(Timer::ModeOff));
+
+    // In full screen, opening the player starts the panel's countdown afresh.
+    m_win->BevelFullScreen->setValue(false);
+    m_win->changeScreenMode();
+    m_win->changeFilePop(-1, true);
+    QVERIFY(m_win->CurMovie);
+    m_win->hideAfterDelay();
+    const int starts = m_win->Timer2->countdownStarts();
+    m_win->Canvas1_MouseDown(10, 10);
+    QVERIFY(m_win->MovieReady);
+    QVERIFY(!m_win->ButtonsBackRect->isHidden());
+    QCOMPARE(m_win->Timer2->Mode(), int(Timer::ModeSingle));
+    QCOMPARE(m_win->Timer2->countdownStarts(), starts + 1);
 }
 
 void TestViewerPointer::dialAngleFromDragPoints_data() {

@@ -90,6 +90,9 @@ void TestViewerSettings::quitInFullScreenSavesWindowBounds() {
 }
 
 void TestViewerSettings::restoresWithoutQuestionsOrSearch() {
+    // An "image" folder whose only picture lies inside an application package.
+    QDir(m_app->path()).mkpath("image/Viewer.app");
+    quadrants(8, 6).save(m_app->filePath("image/Viewer.app/inside.png"));
     QDir(m_config->path()).mkpath("Orvane Co");
     QFile f(prefsPath());
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -109,7 +112,14 @@ void TestViewerSettings::restoresWithoutQuestionsOrSearch() {
     QCOMPARE(w.BevelRotate->Caption(), QStringLiteral("Left"));
     QVERIFY(Globals::skipEraseBackground);
     QVERIFY(w.Menu->item("SkipEraseBackMenu")->isChecked());
-    QVERIFY(!w.BaseFolder); // no search ran: the test's application folder has no "image"
+    // The restored switches are in force for the first base: its walk enters the package, and
+    // its history row keeps alias resolution on.
+    QVERIFY(w.BaseFolder);
+    QCOMPARE(w.BaseFolder->Name(), QStringLiteral("image"));
+    QVERIFY(w.CurFile);
+    QCOMPARE(w.CurFile->Name(), QStringLiteral("inside.png"));
+    QCOMPARE(w.BaseHistory.size(), size_t(2));
+    QVERIFY(w.BaseHistory[1].resolveAliases);
     Globals::ResolveAliases = Globals::AppPkgSearch = Globals::skipEraseBackground = false;
 }
 

@@ -3,6 +3,7 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
+#include "commands/MenuBar.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
@@ -14,6 +15,8 @@
 #include "platform/widgets/RoundRectangle.h"
 #include "platform/widgets/SystemServices.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,6 +59,10 @@ private slots:
     void appCheckAsksBothWays();
     void vanishingFolders();
     void levelsAndRedFrame();
+    void reBasingDuringWalkAsksOnce_data();
+    void reBasingDuringWalkAsksOnce();
+    void baseChangeRefusedDuringLongWork_data();
+    void baseChangeRefusedDuringLongWork();
     void escapeCancelsDepthMeasurement();
 
 private:
@@ -347,6 +354,106 @@ void TestViewerWalk::levelsAndRedFrame() {
     m_win->FolderCheck[3]->setValue(false);
     for (int i = 0; i <= 6; ++i)
         QVERIFY(!m_win->FolderCheck[i]->Value());
+}
+
+void TestViewerWalk::reBasingDuringWalkAsksOnce_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("ticks"); // shown after each later tick
+    // After OK the walk starts again in the folder x it was in, at its first file.
+    QTest::newRow("OK: A is the base, the frame back on the left")
+        << 1 << "A"
+        << QStringList{"A/x/p/1.png", "A/x/p/2.png", "A/x/q/3.png", "A/y/4.png", "A/y/5.png"};
+    QTest::newRow("Cancel: the base stays, the frame back on the left")
+        << 2 << "."
+        << QStringList{"A/x/p/2.png", "A/x/q/3.png", "A/y/4.png", "A/y/5.png", "A/y/6.png"};
+}
+
+void TestViewerWalk::reBasingDuringWalkAsksOnce() {
+    QFETCH(int, answer);
+    QFETCH(QString, base);
+    QFETCH(QStringList, ticks);
+    // A stays two levels deep, so its chain keeps the level the frame was on.
+    makeTree(*m_tree, {"A/x/p/1.png", "A/x/p/2.png", "A/x/q/3.png", "A/y/4.png", "A/y/5.png",
+                       "A/y/6.png", "B/7.png"});
+    choose(m_tree->path());
+    QCOMPARE(m_win->FolderDepth, 2);
+    m_win->UpDownArrows1_Down(); // the red frame on level 1: the folder A
+    QCOMPARE(m_win->RepeatFolder, 1);
+    m_win->BevelAll->click(); // ">>>" runs
+    m_answer = answer;
+    m_win->Timer1->fire();
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(m_asked.first().startsWith(QString::fromUtf8("赤枠以下のフォルダを")));
+    QCOMPARE(m_win->RepeatFolder, 0);
+    QCOMPARE(m_win->FolderGroup[1]->BorderColor(), QColor(0, 0, 0));
+    QCOMPARE(m_win->FolderGroup[0]->BorderColor(), QColor(255, 0, 0));
+    const QDir root(m_tree->path());
+    QCOMPARE(root.relativeFilePath(m_win->BaseFolder->AbsolutePath()), base);
+    // Later ticks walk on without asking again or narrowing the base further.
+    QStringList seen{shown()};
+    for (int i = 0; i < 4 && m_win->Timer1->Mode() != Timer::ModeOff; ++i) {
+        m_win->Timer1->fire();
+        seen << shown();
+    }
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(root.relativeFilePath(m_win->BaseFolder->AbsolutePath()), base);
+    QCOMPARE(seen, ticks);
+}
+
+void TestViewerWalk::baseChangeRefusedDuringLongWork_data() {
+    QTest::addColumn<bool>("measuring"); // else a long search
+    QTest::newRow("while the depth is measured") << true;
+    QTest::newRow("while a search runs") << false;
+}
+
+// The measurement of a base picked in the popup runs inside the popup's own pick, so no list of
+// it can be open then; a search started by a key can have one open from before.
+
+void TestViewerWalk::baseChangeRefusedDuringLongWork() {
+    QFETCH(bool, measuring);
+    QStringList tree{"000.png"};
+    for (int i = 1; i < 40; ++i)
+        tree << QStringLiteral("%1.bad").arg(i, 3, 10, QLatin1Char('0'));
+    tree << "999.png"
+         << "sub/s.png";
+    makeTree(*m_tree, tree);
+    QTemporaryDir other;
+    quadrants(4, 4).save(other.filePath("o.png"));
+    if (!measuring) {
+        choose(m_tree->path());
+        choose(other.path());
+        m_win->BasePopup->setListIndex(1); // the tree again: rows 1 and 2 are known
+    }
+    int dialogs = 0;
+    setSelectFolderResponder([&] { return ++dialogs, FolderItem::fromPath(other.path()); });
+    // Input arriving while the work lets events in: Ctrl+O, a press on the base popup and,
+    // during a search, a row picked in a list opened before.
+    bool listOpened = true;
+    QTimer::singleShot(0, m_win.get(), [&] {
+        QVERIFY(m_win->LongWork > 0);
+        m_win->Menu->item("BaseChange")->trigger();
+        QTest::mousePress(m_win->BasePopup, Qt::LeftButton);
+        listOpened = m_win->BasePopup->view()->isVisible();
+        m_win->BasePopup->hidePopup();
+        if (!measuring) emit m_win->BasePopup->activated(2);
+    });
+    if (measuring)
+        choose(m_tree->path());
+    else
+        m_win->changeFilePop(1, true);
+    QCOMPARE(m_win->LongWork, 0);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!listOpened);
+    QCOMPARE(m_beeps, measuring ? 2 : 3);
+    // The base in use is the one the popup shows, and the walk went on in it.
+    QVERIFY(FolderItem::sameEntry(m_win->BaseFolder, FolderItem::fromPath(m_tree->path())));
+    QCOMPARE(m_win->BasePopup->ListIndex(), 1);
+    QCOMPARE(shown(), measuring ? QStringLiteral("000.png") : QStringLiteral("999.png"));
+    // Afterwards the same input works again.
+    m_win->Menu->item("BaseChange")->trigger();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(FolderItem::sameEntry(m_win->BaseFolder, FolderItem::fromPath(other.path())));
 }
 
 void TestViewerWalk::escapeCancelsDepthMeasurement() {

@@ -252,6 +252,7 @@ void TestEventRule::mouseDownComesBeforeTheListOpens() {
     popup->MouseDown = [&] {
         listWasOpen = popup->view()->isVisible();
         popup->AddRow("added on press"); // the owner refreshes rows here
+        return false;
     };
     QTest::mousePress(popup, Qt::LeftButton);
     QVERIFY(!listWasOpen);
@@ -259,6 +260,10 @@ void TestEventRule::mouseDownComesBeforeTheListOpens() {
     QCOMPARE(popup->view()->model()->rowCount(), 2);
     popup->hidePopup();
     QCOMPARE(popup->ListIndex(), -1); // opening and closing chooses nothing
+
+    popup->MouseDown = [] { return true; }; // the owner takes the press
+    QTest::mousePress(popup, Qt::LeftButton);
+    QVERIFY(!popup->view()->isVisible());
 }
 
 void TestEventRule::checkBoxClickTogglesAndRaisesOnce() {

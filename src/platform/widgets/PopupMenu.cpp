@@ -157,8 +157,8 @@ void PopupMenu::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && MouseDown) {
         const QPointer<PopupMenu> alive(this);
         const auto handler = MouseDown;
-        handler();
-        if (!alive) return;
+        const bool taken = handler();
+        if (!alive || taken) return;
     }
     QComboBox::mousePressEvent(event);
 }

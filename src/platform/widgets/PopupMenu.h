@@ -35,7 +35,9 @@ public:
     void setFontSize(int pt);
 
     std::function<void()> Change;
-    std::function<void()> MouseDown; // the user pressed on it; the list is not open yet
+    // The user pressed on it; the list is not open yet. True takes the press: the list stays
+    // closed.
+    std::function<bool()> MouseDown;
 
     void showPopup() override;
 

@@ -120,16 +120,17 @@ PrefsParse parsePrefs(QStringView text, QRect availableArea) {
 void fitWindow(int& left, int& top, int& width, int& height, QRect available) {
     const std::int64_t availLeft = available.left();
     const std::int64_t availTop = available.top();
-    const std::int64_t availWidth = available.width();
-    const std::int64_t availHeight = available.height();
+    // One past the last column and row: a window may reach them but not cross them.
+    const std::int64_t availRight = availLeft + available.width();
+    const std::int64_t availBottom = availTop + available.height();
     if (left < availLeft) left = toInt(availLeft);
     if (top < availTop) top = toInt(availTop);
-    if (availWidth - left < width) {
+    if (availRight - left < width) {
         left = toInt(availLeft);
-        if (availWidth - left < width) width = toInt(availWidth - left);
+        if (availRight - left < width) width = toInt(availRight - left);
     }
-    if (availHeight - top < height) {
+    if (availBottom - top < height) {
         top = toInt(availTop);
-        if (availHeight - top < height) height = toInt(availHeight - top);
+        if (availBottom - top < height) height = toInt(availBottom - top);
     }
 }

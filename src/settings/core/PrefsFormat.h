@@ -60,7 +60,7 @@ int readPrefsInt(QStringView field);
 QString encodePrefs(bool customOpen, const PrefsData& data);
 PrefsParse parsePrefs(QStringView text, QRect availableArea);
 
-// Moves and shrinks saved window bounds onto the available area, in the fixed order of the
-// file's rule: left, top, then width and height, which are compared with the available width
-// and height themselves rather than with the area's right and bottom edges.
+// Moves and shrinks saved window bounds onto the available area, in a fixed order: left, top,
+// then width and height, which are compared with the area's right and bottom edges, so an
+// area that does not start at the origin (a second screen) keeps a window that fits it.
 void fitWindow(int& left, int& top, int& width, int& height, QRect available);
