@@ -82,6 +82,7 @@ struct Viewer {
     MainWindow w;
     explicit Viewer(const QString& base) {
         w.show();
+        w.Timer5->fire(); // start-up done now, so that it cannot reset the view later
         w.BevelFullScreen->setValue(true); // window mode
         w.resize(1164, 670);
         w.BevelHide->setValue(false);
@@ -129,6 +130,7 @@ void benchJump(const QString& base, double floor) {
 void benchSlideshow(const QString& base) {
     Viewer v(base);
     v.w.Slider1->setValue(10);
+    QCoreApplication::processEvents();
     v.loader().waitForReadAhead();
     idle(500);
     const int pictures = 30;
