@@ -1,11 +1,15 @@
 #include "PictureDecoder.h"
 
+#include "ColourProfile.h"
+#include "HeifDecoder.h"
+#include "JxlDecoder.h"
 #include "RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -80,7 +84,42 @@ Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules*
         return result;
     }
     if (!full.isValid()) facts.fullSize = result.image.size();
+    // Colours are converted before reducing: the average of converted pixels is the true one.
+    convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
+// HEIF, AVIF and JPEG XL: told apart by their first bytes whatever their suffix. Their
+// decoders turn the picture upright themselves, so the file's EXIF orientation is not applied
+// again. Returns nothing when the file is none of these.
+std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rules,
+                                       PictureFacts& facts) {
+    device.seek(0);
+    const QByteArray head = device.peek(64);
+    QImage (*decode)(const QByteArray&, const AcceptSize&) = nullptr;
+    if (HeifDecoder::takes(head))
+        decode = &HeifDecoder::decode;
+    else if (JpegXlDecoder::takes(head))
+        decode = &JpegXlDecoder::decode;
+    else
+        return std::nullopt;
+    facts.orientation = 1;
+    const QByteArray data = device.readAll();
+    Reading result;
+    const AcceptSize accept = [&](QSize full) {
+        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) return false;
+        result.recognised = true;
+        facts.fullSize = full;
+        return rules != nullptr; // header only: the size is all that was wanted
+    };
+    result.image = decode(data, accept);
+    if (result.image.isNull() || !rules) return result;
+    convertToSrgb(result.image);
+    const QSize wanted = plannedPixelSize(*rules, facts);
+    if (result.image.size() != facts.fullSize) facts.fullSize = result.image.size();
+    if (wanted.isValid() && wanted != result.image.size())
         result.image = reduceSmoothly(std::move(result.image), wanted);
     return result;
 }
@@ -117,9 +156,13 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     const DecodeRules* decodeRules = headerOnly ? nullptr : &rules;
     const QByteArray suffix = suffixOf(path);
     Reading r;
-    if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
-    const bool done = headerOnly ? r.recognised : !r.image.isNull();
-    if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
+    if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
+        r = std::move(*library);
+    } else {
+        if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
+        const bool done = headerOnly ? r.recognised : !r.image.isNull();
+        if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
+    }
     out.facts.isPicture =
         headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;
