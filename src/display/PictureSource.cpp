@@ -30,6 +30,13 @@ DecodeRules MainWindow::decodeRules() const {
         r.orientation = orientation;
         return decodeSizeFor(r, view);
     };
+    rules.drawnSize = [req, view](QSize full, int orientation) {
+        DisplayRequest r = req;
+        r.W = full.width();
+        r.H = full.height();
+        r.orientation = orientation;
+        return drawnSizeFor(r, view);
+    };
     return rules;
 }
 

@@ -16,6 +16,7 @@ struct PictureFacts {
     QSize fullSize;
     int orientation = 0;
     bool isPicture = false; // false: no decoder takes it (a movie, a text, a broken file)
+    bool scalable = false;  // drawn from outlines (SVG): rendered at the drawn size, even larger
 };
 
 // Decoded pictures kept for showing again, least recently used first out once their pixels pass

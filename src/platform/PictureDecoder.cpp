@@ -74,8 +74,10 @@ Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules*
     if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
     result.recognised = true;
     facts.fullSize = full;
+    facts.scalable = reader.format().startsWith("svg");
     if (!rules) return result; // header only
     const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
+    if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
     const bool reduce =
         wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
     if (reduce && reader.format() == "jpeg") reader.setScaledSize(jpegScaledSize(full, wanted));
@@ -127,6 +129,10 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
 } // namespace
 
 QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
+    if (facts.scalable && rules.drawnSize && facts.fullSize.isValid()) {
+        const QSize drawn = rules.drawnSize(facts.fullSize, facts.orientation);
+        if (drawn.isValid() && withinAllocationLimit(drawn, QImage::Format_ARGB32)) return drawn;
+    }
     if (!rules.pixelSize || !facts.fullSize.isValid()) return facts.fullSize;
     const QSize wanted = rules.pixelSize(facts.fullSize, facts.orientation);
     if (!wanted.isValid() || wanted.width() >= facts.fullSize.width() ||

@@ -27,6 +27,9 @@ struct DecodeRules {
     // The pixel size wanted for a picture of `fullSize`; an invalid size, or one not smaller
     // than the full size, decodes at full size. May be empty.
     std::function<QSize(QSize fullSize, int orientation)> pixelSize;
+    // The pixel size a picture of `fullSize` is drawn at, also when that is larger: pictures
+    // drawn from outlines are rendered at it. May be empty.
+    std::function<QSize(QSize fullSize, int orientation)> drawnSize;
 };
 
 struct DecodedPicture {

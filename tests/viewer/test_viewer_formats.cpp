@@ -72,6 +72,7 @@ private slots:
     void showsPictureInItsColours();
     void ownRotationAppliedOnce_data();
     void ownRotationAppliedOnce();
+    void enlargedSvgStaysSharp();
     void brokenFileIsNotShown_data();
     void brokenFileIsNotShown();
 
@@ -206,6 +207,22 @@ void TestViewerFormats::ownRotationAppliedOnce() {
         QVERIFY(near(drawnAt(drawn.width() / 4, drawn.height() / 2), Qt::blue, 8));
         QVERIFY(near(drawnAt(drawn.width() * 3 / 4, drawn.height() / 2), Qt::red, 8));
     }
+}
+
+void TestViewerFormats::enlargedSvgStaysSharp() {
+    const QString path = m_tree->filePath("small.svg");
+    writeBytes(path, "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                     "<rect width='10' height='10' fill='red'/>"
+                     "<rect x='10' width='10' height='10' fill='blue'/></svg>");
+    QVERIFY(show(path));
+    m_win->BevelFit->setMenuValue(2); // expand: 58 times its own size
+    QVERIFY(!m_win->display(FolderItem::fromPath(path)));
+    const QSize drawn = MainWindow::controlBounds(m_win->Canvas1).size();
+    QCOMPARE(drawn, QSize(1164, 582));
+    // Rendered at the drawn size, the edge between the halves stays within a pixel or two;
+    // an enlarged small rendering would blur it over tens of pixels.
+    QVERIFY(near(drawnAt(drawn.width() / 2 - 3, drawn.height() / 2), Qt::red, 8));
+    QVERIFY(near(drawnAt(drawn.width() / 2 + 3, drawn.height() / 2), Qt::blue, 8));
 }
 
 void TestViewerFormats::brokenFileIsNotShown_data() {

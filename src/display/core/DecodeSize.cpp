@@ -12,3 +12,12 @@ QSize decodeSizeFor(const DisplayRequest& req, const ViewArea& view, double devi
     const auto side = [s](int n) { return std::clamp(static_cast<int>(std::lround(n * s)), 1, n); };
     return {side(req.W), side(req.H)};
 }
+
+QSize drawnSizeFor(const DisplayRequest& req, const ViewArea& view, double devicePixelRatio) {
+    if (req.W <= 0 || req.H <= 0) return {req.W, req.H};
+    const double ratio = std::max(devicePixelRatio, 1.0);
+    const double s = (req.mode == FitReal ? 1.0 : computeDisplayGeometry(req, view).scale) * ratio;
+    if (!(s > 0.0)) return {req.W, req.H};
+    const auto side = [s](int n) { return std::max(static_cast<int>(std::lround(n * s)), 1); };
+    return {side(req.W), side(req.H)};
+}

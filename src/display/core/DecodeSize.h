@@ -8,3 +8,7 @@
 // as `req` asks in `view`: the drawn size in device pixels when the picture is shown reduced,
 // the full size (req.W x req.H) at actual size or when it is shown at or above full size.
 QSize decodeSizeFor(const DisplayRequest& req, const ViewArea& view, double devicePixelRatio = 1.0);
+
+// The size in device pixels, along the picture's own axes, that it is drawn at as `req` asks,
+// enlarged as well as reduced: what a picture drawn from outlines is rendered at.
+QSize drawnSizeFor(const DisplayRequest& req, const ViewArea& view, double devicePixelRatio = 1.0);
