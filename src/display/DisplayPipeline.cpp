@@ -110,6 +110,10 @@ bool MainWindow::display(const FolderItemPtr& f) {
 
     setControlBounds(Canvas1, QRect(g.canvasLeft, g.canvasTop, g.canvasWidth, g.canvasHeight));
     ensureWorkPicture(g.canvasWidth, g.canvasHeight);
+    // Drawn with the screen's own pixels, so that a high-density screen shows every detail.
+    const qreal ratio = devicePixelRatioF();
+    if (workPicture->image().devicePixelRatio() != ratio)
+        workPicture->setDevicePixelRatio(ratio, kBackgroundColour);
     Canvas1->setBackdrop(workPicture);
     CurW = g.dw;
     CurH = g.dh;

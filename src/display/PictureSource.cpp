@@ -21,21 +21,22 @@ DecodeRules MainWindow::decodeRules() const {
     req.userRotation = BevelRotate->MenuValue();
     req.userAngle = SpinIndicator->angle;
     const ViewArea view = viewArea();
+    const double ratio = devicePixelRatioF();
     DecodeRules rules;
     rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
-    rules.pixelSize = [req, view](QSize full, int orientation) {
+    rules.pixelSize = [req, view, ratio](QSize full, int orientation) {
         DisplayRequest r = req;
         r.W = full.width();
         r.H = full.height();
         r.orientation = orientation;
-        return decodeSizeFor(r, view);
+        return decodeSizeFor(r, view, ratio);
     };
-    rules.drawnSize = [req, view](QSize full, int orientation) {
+    rules.drawnSize = [req, view, ratio](QSize full, int orientation) {
         DisplayRequest r = req;
         r.W = full.width();
         r.H = full.height();
         r.orientation = orientation;
-        return drawnSizeFor(r, view);
+        return drawnSizeFor(r, view, ratio);
     };
     return rules;
 }

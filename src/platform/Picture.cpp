@@ -9,6 +9,15 @@ Picture::Picture(int w, int h) {
 
 Picture::Picture(QImage image) : Picture(std::move(image), QSize()) {}
 
+void Picture::setDevicePixelRatio(qreal ratio, const QColor& fill) {
+    if (m_fullSize.isEmpty() || ratio <= 0) return;
+    QImage image(m_fullSize * ratio, m_image.format());
+    if (image.isNull()) return;
+    image.setDevicePixelRatio(ratio);
+    image.fill(fill);
+    m_image = std::move(image);
+}
+
 Picture::Picture(QImage image, QSize fullSize) {
     const QImage::Format wanted =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;

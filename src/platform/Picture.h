@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -20,6 +21,10 @@ public:
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
     bool isReduced() const { return m_image.size() != m_fullSize; }
+    // Pixels for a screen with `ratio` device pixels to a logical one: the image is made anew
+    // at that many times the size, filled with `fill`; Width() and Height() stay logical and
+    // painting into image() still takes logical coordinates.
+    void setDevicePixelRatio(qreal ratio, const QColor& fill);
 
 private:
     QImage m_image;

@@ -28,17 +28,20 @@ void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
     const double sx = Scale * m_source->Width() / img.width();
     const double sy = Scale * m_source->Height() / img.height();
     const int quarter = exactQuarterTurns(degrees);
+    // Device pixels per logical one where it is drawn (2 on a high-density screen).
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     // QPainter applies the last transform first: mirror, then scale, rotate, move to the centre.
     // With y pointing down, a positive angle already turns clockwise on screen.
     painter.translate(cx, cy);
-    const bool drawnAsDecoded =
-        std::fabs(sx - 1.0) * img.width() <= 1.0 && std::fabs(sy - 1.0) * img.height() <= 1.0;
+    const bool drawnAsDecoded = std::fabs(sx * ratio - 1.0) * img.width() <= 1.0 &&
+                                std::fabs(sy * ratio - 1.0) * img.height() <= 1.0;
     if (quarter >= 0 && drawnAsDecoded) {
         // Decoded at the drawn size and turned by quarter turns: every pixel lands on a pixel,
         // so it is copied as it is, without the blur of resampling.
         painter.rotate(90.0 * quarter);
         if (mirrored) painter.scale(-1, 1);
+        painter.scale(1.0 / ratio, 1.0 / ratio);
         painter.drawImage(QPoint(-(img.width() / 2), -(img.height() / 2)), img);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -43,9 +43,14 @@ void Canvas::paintEvent(QPaintEvent* event) {
     p.fillRect(event->rect(), erase_);
     if (!backdrop_ || backdrop_->image().isNull()) return;
     const QImage& image = backdrop_->image();
-    // Only the exposed part of the picture is drawn: it is often screen-sized.
-    const QRect part = event->rect() & QRect(QPoint(0, 0), image.size());
-    if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+    // Only the exposed part of the picture is drawn: it is often screen-sized. On a
+    // high-density screen the picture holds that many device pixels per logical one.
+    const qreal ratio = image.devicePixelRatio();
+    const QRect part =
+        event->rect() & QRectF(QPointF(0, 0), image.deviceIndependentSize()).toAlignedRect();
+    if (!part.isEmpty())
+        p.drawImage(QRectF(part), image,
+                    QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {
