@@ -10,8 +10,10 @@
 #include "app/MainWindow.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "platform/AppFolders.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
+#include "platform/widgets/MsgBox.h"
 #include "platform/widgets/Slider.h"
 
 #include <QApplication>
@@ -82,12 +84,15 @@ struct Viewer {
     MainWindow w;
     explicit Viewer(const QString& base) {
         w.show();
-        w.Timer5->fire(); // start-up done now, so that it cannot reset the view later
+        w.Timer5->setMode(Timer::ModeOff); // no start-up: it would reset the view later
         w.BevelFullScreen->setValue(true); // window mode
-        w.resize(1164, 670);
+        w.BevelFit->setMenuValue(2);       // "Expand", as saved settings start
         w.BevelHide->setValue(false);
         w.changeShowHide();
         QCoreApplication::processEvents();
+        if (w.contentSize() != QSize(1164, 670))
+            std::fprintf(stderr, "window is %dx%d\n", w.contentSize().width(),
+                         w.contentSize().height());
         w.updateBaseHistory(FolderItem::fromPath(base));
         QCoreApplication::processEvents();
     }
@@ -143,6 +148,9 @@ void benchSlideshow(const QString& base) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (v.w.CurFile != last) {
             last = v.w.CurFile;
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "%7.1f ms %s decodes %d\n", t.nsecsElapsed() / 1e6,
+                             qPrintable(last->Name()), v.loader().decodeCount());
             if (++shown == pictures) loop.quit();
         }
         if (v.w.Direction == 0) loop.quit(); // the walk ended early
@@ -181,6 +189,7 @@ void benchMemory(const QString& base) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setMsgBoxResponder([](const MsgBoxRequest&) { return 1; }); // nothing may wait for a click
     QImageReader::setAllocationLimit(1024);
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     QTemporaryDir appDir, tree;
@@ -195,6 +204,19 @@ int main(int argc, char* argv[]) {
     // The size a 6000x4000 picture is drawn at in the 1164x670 window ("Expand").
     const double floor = floorMs(sources.front(), QSize(960, 640));
     std::printf("floor: QImageReader 6000x4000 JPEG -> 960x640: %.1f ms\n", floor);
+    if (what == "decode") {
+        Viewer v(tree.filePath("walk"));
+        const DecodeRules rules = v.w.decodeRules();
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const DecodedPicture d =
+                decodePicture(QFile::encodeName(sources[i]).toStdString(), rules);
+            std::printf("decode %s: %.1f ms, %dx%d pixels\n", qPrintable(sources[i]),
+                        t.nsecsElapsed() / 1e6, d.picture->image().width(),
+                        d.picture->image().height());
+        }
+    }
     if (what == "all" || what == "step") benchStep(tree.filePath("walk"), floor);
     if (what == "all" || what == "jump") benchJump(tree.filePath("walk"), floor);
     if (what == "all" || what == "slideshow") benchSlideshow(tree.filePath("walk"));

@@ -74,7 +74,9 @@ Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules*
     const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
     const bool reduce =
         wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
-    if (reduce && reader.format() == "jpeg") reader.setScaledSize(jpegScaledSize(full, wanted));
+    const QByteArray decoder = reader.format().toLower();
+    if (reduce && (decoder == "jpeg" || decoder == "jpg"))
+        reader.setScaledSize(jpegScaledSize(full, wanted));
     if (!reader.read(&result.image)) {
         result.image = QImage();
         return result;
