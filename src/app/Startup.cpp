@@ -53,6 +53,7 @@ void MainWindow::Event_Open() {
     PeriodUnit = 500;
     Timer1->setPeriod((Slider1->Maximum() - Slider1->Value()) * PeriodUnit + 1);
     MoveMode = QStringLiteral(">>>");
+    setAcceptDrops(true);
 }
 
 void MainWindow::Timer5_Action() {
@@ -66,7 +67,10 @@ void MainWindow::Timer5_Action() {
 void MainWindow::startupInit() {
     for (int level = 0; level <= FolderDepth; ++level)
         setFolderGroup(level, true);
-    updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
+    if (LaunchFolder)
+        openPointedAt(LaunchFolder, LaunchFile);
+    else
+        updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
     changeScreenMode();
     changeShowHide();
 }
