@@ -36,8 +36,11 @@ check "nothing but the program in bin" test "$(ls "$usr/bin")" = lumora
 check "the menu entry is valid" desktop-file-validate "$usr/share/applications/lumora.desktop"
 check "the metainfo is valid" appstreamcli validate --no-net \
     "$usr/share/metainfo/example.lumora.Lumora.metainfo.xml"
-check "the SVG icon is a whole SVG document" grep -q '^</svg>$' \
-    "$usr/share/icons/hicolor/scalable/apps/lumora.svg"
+# The scalable icon is the same drawing as the pictures.
+rsvg-convert -w 256 -h 256 "$usr/share/icons/hicolor/scalable/apps/lumora.svg" -o "$work/svg.png"
+rmse=$(compare -metric RMSE "$work/svg.png" "$usr/share/icons/hicolor/256x256/apps/lumora.png" \
+    null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
+check "the SVG icon draws like the 256 px one (RMSE $rmse)" awk "BEGIN { exit !($rmse < 0.02) }"
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xpid=$!
