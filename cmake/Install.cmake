@@ -56,11 +56,14 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 include(CPack)
 
 # Tests: the install into a temporary DESTDIR started under Xvfb, the package's contents, and
-# the command line of the real binary. The first two share the build folder's install files.
+# the command line of the real binary.
 add_test(NAME e2e.install COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/install.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/package.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.command_line
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/command_line.sh $<TARGET_FILE:lumora> ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e.install e2e.package e2e.command_line PROPERTIES TIMEOUT 300
   ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
-set_tests_properties(e2e.install e2e.package PROPERTIES RESOURCE_LOCK lumora_install)
+# One at a time with the start-up test too: its fixed waits do not survive a busy machine
+# (a second viewer, cpack) and the install tests share the build folder's install files.
+set_tests_properties(e2e.install e2e.package e2e.command_line e2e.startup
+  PROPERTIES RESOURCE_LOCK lumora_e2e)
