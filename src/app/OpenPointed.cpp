@@ -4,6 +4,7 @@
 
 #include "app/core/CommandLine.h"
 #include "folder/FolderRefPopupMenu.h"
+#include "navigation/WaitWindow.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/MsgBox.h"
 
@@ -11,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -21,6 +23,14 @@ QByteArray droppedPath(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile());
     return {};
+}
+
+bool g_openingDrop = false;
+
+// Measuring a base folder and opening a drop both let events through; a drop arriving then is
+// refused rather than started inside them.
+bool dropsRefused(const QWidget* wait) {
+    return g_openingDrop || (wait && wait->isVisible());
 }
 
 } // namespace
@@ -38,13 +48,16 @@ void MainWindow::openPointedAt(const FolderItemPtr& folder, const FolderItemPtr&
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!dropsRefused(m_waitWindow) && !droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
     const QByteArray path = droppedPath(event->mimeData());
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || dropsRefused(m_waitWindow)) return;
     event->acceptProposedAction();
+    g_openingDrop = true;
+    const auto done = qScopeGuard([] { g_openingDrop = false; });
     const PointedTarget target = resolvePointedPath(path);
     if (!target.ok()) {
         MsgBox(target.message, MsgButtons::Ok, MsgIcon::Caution);

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/core/CommandLine.h"
 #include "folder/FolderRefPopupMenu.h"
+#include "navigation/WaitWindow.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
@@ -204,6 +205,13 @@ void TestViewerOpenPointed::dragAcceptsOnlyLocalFiles() {
     QVERIFY(accepted({QUrl::fromLocalFile(m_tree->filePath("pics"))}));
     QVERIFY(!accepted({QUrl("https://lumora.example/x.png")}));
     QVERIFY(!accepted({}));
+    // Not while a base folder is being measured, which lets events through.
+    w.waitWindow()->show();
+    QVERIFY(!accepted({QUrl::fromLocalFile(m_tree->filePath("pics"))}));
+    drop(w, {QUrl::fromLocalFile(m_tree->filePath("pics"))});
+    QVERIFY(!w.BaseFolder);
+    w.waitWindow()->hide();
+    QVERIFY(accepted({QUrl::fromLocalFile(m_tree->filePath("pics"))}));
 }
 
 void TestViewerOpenPointed::applicationIconHasEverySize() {
