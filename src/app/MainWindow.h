@@ -50,6 +50,11 @@ public:
     void Event_Activate() {}
     void quitApplication(); // the quit command: no question, preferences saved
 
+    // --- Opening what the user points at: command line and drops (app/OpenPointed.cpp) ---
+    // folder becomes the base folder; with a file the walk starts at it; the picture shows.
+    void openPointedAt(const FolderItemPtr& folder, const FolderItemPtr& file);
+    FolderItemPtr LaunchFolder, LaunchFile; // from the command line, opened by start-up
+
     // --- Layout (app/WindowLayout.cpp) ---
     QSize contentSize() const;
     void setContentSize(int w, int h);
@@ -328,6 +333,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum Anchor { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8 };

@@ -55,6 +55,7 @@ void MainWindow::Event_Open() {
     PeriodUnit = 500;
     Timer1->setPeriod((Slider1->Maximum() - Slider1->Value()) * PeriodUnit + 1);
     MoveMode = QStringLiteral(">>>");
+    setAcceptDrops(true);
 }
 
 void MainWindow::Timer5_Action() {
@@ -68,7 +69,10 @@ void MainWindow::Timer5_Action() {
 void MainWindow::startupInit() {
     for (int level = 0; level <= FolderDepth; ++level)
         setFolderGroup(level, true);
-    updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
+    if (LaunchFolder)
+        openPointedAt(LaunchFolder, LaunchFile);
+    else
+        updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
     changeScreenMode();
     changeShowHide();
 }
