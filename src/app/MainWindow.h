@@ -98,6 +98,7 @@ public:
     bool FolderPopup_MouseDown(int level);
     void FolderCheck_Action(int level);
     bool incdecFolderPop(int direction);
+    void growChainFor(const FolderItemPtr& folder, const FolderRefPopupMenu* level);
     void makeFolderGroup(int count);
     void setFolderGroup(int level, bool on);
     void resetFolderGroup();
