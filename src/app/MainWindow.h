@@ -47,6 +47,9 @@ public:
     void Event_Close();
     void Event_Activate() {}
     void quitApplication(); // the quit command: no question, preferences saved
+    // SIGTERM or SIGINT: preferences saved, a failure reported on standard error, then every
+    // event loop ends at once with status 0; nothing waits for the user.
+    void quitBySignal();
 
     // --- Layout (app/WindowLayout.cpp) ---
     QSize contentSize() const;
@@ -340,6 +343,7 @@ private:
     std::map<int, QCursor> m_cursors;
     PicturePtr m_backPicture; // Canvas2's backdrop
     bool m_quitting = false;
+    bool m_quitBySignal = false;
     bool m_closing = false;
     bool m_fullScreen = false; // entered only through changeScreenMode
     WaitWindow* m_waitWindow = nullptr;
