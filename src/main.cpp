@@ -25,14 +25,15 @@ void onTerminate(int) {
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the program like the quit command: no question, settings saved.
+// SIGTERM and SIGINT end the program at once: no question, settings saved (a failure is reported
+// on standard error), status 0.
 void quitOnSignals(MainWindow* window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &byte, 1);
-        window->quitApplication();
+        window->quitBySignal();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;

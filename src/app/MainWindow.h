@@ -49,6 +49,9 @@ public:
     void Event_Close();
     void Event_Activate() {}
     void quitApplication(); // the quit command: no question, preferences saved
+    // SIGTERM or SIGINT: preferences saved, a failure reported on standard error, then every
+    // event loop ends at once with status 0; nothing waits for the user.
+    void quitBySignal();
 
     // --- Opening what the user points at: command line and drops (app/OpenPointed.cpp) ---
     // folder becomes the base folder; with a file the walk starts at it; the picture shows.
@@ -105,6 +108,7 @@ public:
     bool FolderPopup_MouseDown(int level);
     void FolderCheck_Action(int level);
     bool incdecFolderPop(int direction);
+    void growChainFor(const FolderItemPtr& folder, const FolderRefPopupMenu* level);
     void makeFolderGroup(int count);
     void setFolderGroup(int level, bool on);
     void resetFolderGroup();
@@ -361,6 +365,7 @@ private:
     std::map<int, QCursor> m_cursors;
     PicturePtr m_backPicture; // Canvas2's backdrop
     bool m_quitting = false;
+    bool m_quitBySignal = false;
     bool m_closing = false;
     bool m_fullScreen = false; // entered only through changeScreenMode
     WaitWindow* m_waitWindow = nullptr;
