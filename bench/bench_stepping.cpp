@@ -190,7 +190,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setMsgBoxResponder([](const MsgBoxRequest&) { return 1; }); // nothing may wait for a click
-    QImageReader::setAllocationLimit(1024);
+    setImageAllocationLimitMB(1024);
+    keepPictureMemoryFlat(); // as the program does
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     QTemporaryDir appDir, tree;
     const QString photoDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : appDir.filePath("photos");
@@ -199,6 +200,9 @@ int main(int argc, char* argv[]) {
 
     const QStringList sources = ensurePhotos(photoDir, 8);
     makeTree(tree.filePath("walk"), sources, 10, 4);
+    // One picture of the base's own, so that Home, like End, lands on a picture.
+    ::link(QFile::encodeName(sources.back()).constData(),
+           QFile::encodeName(tree.filePath("walk/000.jpg")).constData());
     makeTree(tree.filePath("many"), sources, 10, 12); // more than the cache holds
 
     // The size a 6000x4000 picture is drawn at in the 1164x670 window ("Expand").

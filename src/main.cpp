@@ -78,6 +78,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Orvane Co"));
     // Large photos open; absurd sizes are still refused.
     setImageAllocationLimitMB(1024);
+    keepPictureMemoryFlat();
     QGuiApplication::setDesktopFileName(QStringLiteral("lumora"));
     QApplication::setWindowIcon(applicationIcon());
 

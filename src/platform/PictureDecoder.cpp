@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <malloc.h>
+
 #include <unistd.h>
 
 namespace {
@@ -137,4 +139,8 @@ PicturePtr OpenAsPicture(const FolderItemPtr& file) {
 
 void setImageAllocationLimitMB(int mb) {
     QImageReader::setAllocationLimit(qMax(0, mb));
+}
+
+void keepPictureMemoryFlat() {
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 }
