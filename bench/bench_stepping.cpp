@@ -5,6 +5,7 @@
 //   (c) crossing into the next folder                    (d) slideshow at speed 10
 //   (e) resident memory after 100 and after 2,000 steps
 // Run: QT_QPA_PLATFORM=offscreen ./bench_stepping [step|jump|slideshow|memory|all] [photo dir]
+//      ./bench_stepping soak [photo dir] [steps]: resident memory over a long slideshow
 #include "BenchPhotos.h"
 
 #include "app/MainWindow.h"
@@ -168,6 +169,43 @@ void benchSlideshow(const QString& base) {
                 ms / 1000.0 / std::max(shown, 1), shown);
 }
 
+// A long slideshow looping in one folder of more pictures than the cache holds, so that every
+// picture is decoded, kept and evicted again and again.
+void benchSoak(const QString& base, int steps) {
+    Viewer v(base);
+    v.w.Slider1->setValue(10);
+    QCoreApplication::processEvents();
+    long at100 = 0, atEnd = 0;
+    int shown = 0;
+    FolderItemPtr last = v.w.CurFile;
+    QTimer watch;
+    watch.setInterval(0);
+    QEventLoop loop;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (v.w.CurFile == last) return;
+        last = v.w.CurFile;
+        ++shown;
+        if (shown == 100) at100 = rssKiB();
+        if (shown == steps || v.w.Direction == 0) {
+            atEnd = rssKiB();
+            loop.quit();
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    v.w.MoveMode = QStringLiteral(">>");
+    v.w.move(true);
+    watch.start();
+    loop.exec();
+    v.w.Direction = 0;
+    v.w.initButtons();
+    std::printf("soak: slideshow of %d steps in %.0f s: %ld MiB after 100, %ld MiB after %d "
+                "(growth %.1f%%); cache %lld of %lld MiB\n",
+                shown, t.nsecsElapsed() / 1e9, at100 / 1024, atEnd / 1024, shown,
+                100.0 * (atEnd - at100) / std::max(at100, 1L), v.loader().cache().bytesUsed() >> 20,
+                v.loader().cache().budget() >> 20);
+}
+
 void benchMemory(const QString& base) {
     Viewer v(base);
     long at100 = 0;
@@ -225,6 +263,20 @@ int main(int argc, char* argv[]) {
     if (what == "all" || what == "jump") benchJump(tree.filePath("walk"), floor);
     if (what == "all" || what == "slideshow") benchSlideshow(tree.filePath("walk"));
     if (what == "all" || what == "memory") benchMemory(tree.filePath("many"));
+    if (what == "soak") {
+        // 300 pictures of 2000x1500 in one folder, each kept at 853x640: 650 MiB through a 256 MiB
+        // cache.
+        const QString dir = tree.filePath("soak");
+        QDir().mkpath(dir);
+        for (int i = 0; i < 8; ++i)
+            makePhoto(2000, 1500, 50 + i).save(dir + QStringLiteral("/s%1.jpg").arg(i), "JPEG", 90);
+        for (int i = 0; i < 300; ++i)
+            ::link(
+                QFile::encodeName(dir + QStringLiteral("/s%1.jpg").arg(i % 8)).constData(),
+                QFile::encodeName(dir + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')))
+                    .constData());
+        benchSoak(dir, argc > 3 ? atoi(argv[3]) : 10000);
+    }
     setApplicationFolderForTesting(QString());
     return 0;
 }
