@@ -5,13 +5,16 @@
 //   (c) crossing into the next folder                    (d) slideshow at speed 10
 //   (e) resident memory after 100 and after 2,000 steps
 // Run: QT_QPA_PLATFORM=offscreen ./bench_stepping [step|jump|slideshow|memory|all] [photo dir]
+//      ./bench_stepping soak [photo dir] [steps]: resident memory over a long slideshow
 #include "BenchPhotos.h"
 
 #include "app/MainWindow.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "platform/AppFolders.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
+#include "platform/widgets/MsgBox.h"
 #include "platform/widgets/Slider.h"
 
 #include <QApplication>
@@ -82,12 +85,15 @@ struct Viewer {
     MainWindow w;
     explicit Viewer(const QString& base) {
         w.show();
-        w.Timer5->fire(); // start-up done now, so that it cannot reset the view later
+        w.Timer5->setMode(Timer::ModeOff); // no start-up: it would reset the view later
         w.BevelFullScreen->setValue(true); // window mode
-        w.resize(1164, 670);
+        w.BevelFit->setMenuValue(2);       // "Expand", as saved settings start
         w.BevelHide->setValue(false);
         w.changeShowHide();
         QCoreApplication::processEvents();
+        if (w.contentSize() != QSize(1164, 670))
+            std::fprintf(stderr, "window is %dx%d\n", w.contentSize().width(),
+                         w.contentSize().height());
         w.updateBaseHistory(FolderItem::fromPath(base));
         QCoreApplication::processEvents();
     }
@@ -143,6 +149,9 @@ void benchSlideshow(const QString& base) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (v.w.CurFile != last) {
             last = v.w.CurFile;
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "%7.1f ms %s decodes %d\n", t.nsecsElapsed() / 1e6,
+                             qPrintable(last->Name()), v.loader().decodeCount());
             if (++shown == pictures) loop.quit();
         }
         if (v.w.Direction == 0) loop.quit(); // the walk ended early
@@ -158,6 +167,43 @@ void benchSlideshow(const QString& base) {
     v.w.initButtons();
     std::printf("(d) slideshow at speed 10:   %.3f s per picture over %d pictures\n",
                 ms / 1000.0 / std::max(shown, 1), shown);
+}
+
+// A long slideshow looping in one folder of more pictures than the cache holds, so that every
+// picture is decoded, kept and evicted again and again.
+void benchSoak(const QString& base, int steps) {
+    Viewer v(base);
+    v.w.Slider1->setValue(10);
+    QCoreApplication::processEvents();
+    long at100 = 0, atEnd = 0;
+    int shown = 0;
+    FolderItemPtr last = v.w.CurFile;
+    QTimer watch;
+    watch.setInterval(0);
+    QEventLoop loop;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (v.w.CurFile == last) return;
+        last = v.w.CurFile;
+        ++shown;
+        if (shown == 100) at100 = rssKiB();
+        if (shown == steps || v.w.Direction == 0) {
+            atEnd = rssKiB();
+            loop.quit();
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    v.w.MoveMode = QStringLiteral(">>");
+    v.w.move(true);
+    watch.start();
+    loop.exec();
+    v.w.Direction = 0;
+    v.w.initButtons();
+    std::printf("soak: slideshow of %d steps in %.0f s: %ld MiB after 100, %ld MiB after %d "
+                "(growth %.1f%%); cache %lld of %lld MiB\n",
+                shown, t.nsecsElapsed() / 1e9, at100 / 1024, atEnd / 1024, shown,
+                100.0 * (atEnd - at100) / std::max(at100, 1L), v.loader().cache().bytesUsed() >> 20,
+                v.loader().cache().budget() >> 20);
 }
 
 void benchMemory(const QString& base) {
@@ -181,7 +227,9 @@ void benchMemory(const QString& base) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QImageReader::setAllocationLimit(1024);
+    setMsgBoxResponder([](const MsgBoxRequest&) { return 1; }); // nothing may wait for a click
+    setImageAllocationLimitMB(1024);
+    keepPictureMemoryFlat(); // as the program does
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     QTemporaryDir appDir, tree;
     const QString photoDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : appDir.filePath("photos");
@@ -190,15 +238,45 @@ int main(int argc, char* argv[]) {
 
     const QStringList sources = ensurePhotos(photoDir, 8);
     makeTree(tree.filePath("walk"), sources, 10, 4);
+    // One picture of the base's own, so that Home, like End, lands on a picture.
+    ::link(QFile::encodeName(sources.back()).constData(),
+           QFile::encodeName(tree.filePath("walk/000.jpg")).constData());
     makeTree(tree.filePath("many"), sources, 10, 12); // more than the cache holds
 
     // The size a 6000x4000 picture is drawn at in the 1164x670 window ("Expand").
     const double floor = floorMs(sources.front(), QSize(960, 640));
     std::printf("floor: QImageReader 6000x4000 JPEG -> 960x640: %.1f ms\n", floor);
+    if (what == "decode") {
+        Viewer v(tree.filePath("walk"));
+        const DecodeRules rules = v.w.decodeRules();
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const DecodedPicture d =
+                decodePicture(QFile::encodeName(sources[i]).toStdString(), rules);
+            std::printf("decode %s: %.1f ms, %dx%d pixels\n", qPrintable(sources[i]),
+                        t.nsecsElapsed() / 1e6, d.picture->image().width(),
+                        d.picture->image().height());
+        }
+    }
     if (what == "all" || what == "step") benchStep(tree.filePath("walk"), floor);
     if (what == "all" || what == "jump") benchJump(tree.filePath("walk"), floor);
     if (what == "all" || what == "slideshow") benchSlideshow(tree.filePath("walk"));
     if (what == "all" || what == "memory") benchMemory(tree.filePath("many"));
+    if (what == "soak") {
+        // 300 pictures of 2000x1500 in one folder, each kept at 853x640: 650 MiB through a 256 MiB
+        // cache.
+        const QString dir = tree.filePath("soak");
+        QDir().mkpath(dir);
+        for (int i = 0; i < 8; ++i)
+            makePhoto(2000, 1500, 50 + i).save(dir + QStringLiteral("/s%1.jpg").arg(i), "JPEG", 90);
+        for (int i = 0; i < 300; ++i)
+            ::link(
+                QFile::encodeName(dir + QStringLiteral("/s%1.jpg").arg(i % 8)).constData(),
+                QFile::encodeName(dir + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')))
+                    .constData());
+        benchSoak(dir, argc > 3 ? atoi(argv[3]) : 10000);
+    }
     setApplicationFolderForTesting(QString());
     return 0;
 }

@@ -1,12 +1,18 @@
-// Start-up order: the application, then the one main window, then the event loop.
+// Start-up order: the command line, the application, then the one main window, then the
+// event loop.
+#include "LumoraVersion.h"
+#include "app/AppIcon.h"
 #include "app/MainWindow.h"
+#include "app/core/CommandLine.h"
 #include "folder/core/Globals.h"
 #include "platform/PictureDecoder.h"
+#include "platform/widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,14 +25,15 @@ void onTerminate(int) {
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the program like the quit command: no question, settings saved.
+// SIGTERM and SIGINT end the program at once: no question, settings saved (a failure is reported
+// on standard error), status 0.
 void quitOnSignals(MainWindow* window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &byte, 1);
-        window->quitApplication();
+        window->quitBySignal();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
@@ -36,9 +43,34 @@ void quitOnSignals(MainWindow* window) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+QList<QByteArray> argumentsAfterName(int argc, char* argv[]) {
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i)
+        args << QByteArray(argv[i]);
+    return args;
+}
+
+void printTo(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Exit status for a command line that cannot be followed.
+constexpr int kUsageFailure = 2;
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Help and the version need no display, so they are answered before the application exists.
+    const LaunchRequest early = parseCommandLine(argumentsAfterName(argc, argv));
+    if (early.kind == LaunchRequest::Kind::Help) {
+        printTo(stdout, usageText());
+        return 0;
+    }
+    if (early.kind == LaunchRequest::Kind::Version) {
+        printTo(stdout, versionText(QStringLiteral(LUMORA_VERSION)));
+        return 0;
+    }
+
     QApplication app(argc, argv);
     FileTypes::all(); // the two file types exist before any window
     FileTypes::textPlain();
@@ -46,8 +78,36 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Orvane Co"));
     // Large photos open; absurd sizes are still refused.
     setImageAllocationLimitMB(1024);
+    keepPictureMemoryFlat();
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumora"));
+    QApplication::setWindowIcon(applicationIcon());
+
+    // Qt has taken its own options (-platform ...) out of argv by now.
+    const LaunchRequest request = parseCommandLine(argumentsAfterName(argc, argv));
+    if (request.kind == LaunchRequest::Kind::UsageError) {
+        printTo(stderr, QString::fromUtf8("lumora: 不明なオプションです (unknown option): %1\n"
+                                          "詳しくは lumora --help (see lumora --help)\n")
+                            .arg(request.unknownOption));
+        return kUsageFailure;
+    }
+    PointedTarget target;
+    if (request.hasPath) {
+        target = resolvePointedPath(request.path);
+        if (!target.ok()) {
+            printTo(stderr,
+                    QStringLiteral("lumora: %1\nlumora: %2\n")
+                        .arg(QString(target.message).replace('\n', ' '), target.messageEnglish));
+            MsgBox(target.message, MsgButtons::Ok, MsgIcon::Caution);
+            return kUsageFailure;
+        }
+        if (request.extraPaths > 0)
+            printTo(stderr, QString::fromUtf8("lumora: 最初の項目だけを開きます "
+                                              "(only the first item is opened)\n"));
+    }
 
     MainWindow window;
+    window.LaunchFolder = target.folder;
+    window.LaunchFile = target.file;
     quitOnSignals(&window);
     window.show();
     return app.exec();

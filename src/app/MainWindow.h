@@ -49,6 +49,14 @@ public:
     void Event_Close();
     void Event_Activate() {}
     void quitApplication(); // the quit command: no question, preferences saved
+    // SIGTERM or SIGINT: preferences saved, a failure reported on standard error, then every
+    // event loop ends at once with status 0; nothing waits for the user.
+    void quitBySignal();
+
+    // --- Opening what the user points at: command line and drops (app/OpenPointed.cpp) ---
+    // folder becomes the base folder; with a file the walk starts at it; the picture shows.
+    void openPointedAt(const FolderItemPtr& folder, const FolderItemPtr& file);
+    FolderItemPtr LaunchFolder, LaunchFile; // from the command line, opened by start-up
 
     // --- Layout (app/WindowLayout.cpp) ---
     QSize contentSize() const;
@@ -100,6 +108,7 @@ public:
     bool FolderPopup_MouseDown(int level);
     void FolderCheck_Action(int level);
     bool incdecFolderPop(int direction);
+    void growChainFor(const FolderItemPtr& folder, const FolderRefPopupMenu* level);
     void makeFolderGroup(int count);
     void setFolderGroup(int level, bool on);
     void resetFolderGroup();
@@ -328,6 +337,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum Anchor { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8 };
@@ -354,6 +365,7 @@ private:
     std::map<int, QCursor> m_cursors;
     PicturePtr m_backPicture; // Canvas2's backdrop
     bool m_quitting = false;
+    bool m_quitBySignal = false;
     bool m_closing = false;
     bool m_fullScreen = false; // entered only through changeScreenMode
     WaitWindow* m_waitWindow = nullptr;

@@ -3,6 +3,7 @@
 
 #include "commands/MenuBar.h"
 #include "folder/core/Globals.h"
+#include "navigation/WaitWindow.h"
 #include "platform/AppFolders.h"
 #include "platform/PictureDecoder.h"
 #include "platform/widgets/BevelButton.h"
@@ -55,6 +56,7 @@ void MainWindow::Event_Open() {
     PeriodUnit = 500;
     Timer1->setPeriod((Slider1->Maximum() - Slider1->Value()) * PeriodUnit + 1);
     MoveMode = QStringLiteral(">>>");
+    setAcceptDrops(true);
 }
 
 void MainWindow::Timer5_Action() {
@@ -68,7 +70,10 @@ void MainWindow::Timer5_Action() {
 void MainWindow::startupInit() {
     for (int level = 0; level <= FolderDepth; ++level)
         setFolderGroup(level, true);
-    updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
+    if (LaunchFolder)
+        openPointedAt(LaunchFolder, LaunchFile);
+    else
+        updateBaseHistory(GetTrueFolderItem(QStringLiteral("image")));
     changeScreenMode();
     changeShowHide();
 }
@@ -89,6 +94,16 @@ void MainWindow::Event_Close() {
 void MainWindow::quitApplication() {
     m_quitting = true;
     close();
+}
+
+void MainWindow::quitBySignal() {
+    m_quitBySignal = true;
+    m_quitting = true;
+    CancelSearching = true; // a running search or depth measurement stops at its next poll
+    if (m_waitWindow) m_waitWindow->CancelSearching = true;
+    close();
+    // Open dialogs and message boxes run event loops of their own; end them all.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

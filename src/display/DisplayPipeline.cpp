@@ -152,6 +152,7 @@ void MainWindow::clearCanvas() {
     Canvas1->setBackdrop(nullptr);
     Canvas1->Refresh();
     RatioText->setText(QString());
+    setWindowTitle(QString()); // the path must not outlive its picture
 }
 
 bool MainWindow::_SkipEraseBackMenu_Action() {

@@ -12,15 +12,31 @@ QString rowText(int k, const QString& total, const QString& name) {
 } // namespace
 
 void FolderRefPopupMenu::resetRows() {
+    m_keptScanOf = nullptr;
     DeleteAllRows();
     NumOfFolders = 0;
     NumOfValidFiles = 0;
     m_rows.clear();
 }
 
+void FolderRefPopupMenu::walkedTo(const FolderItemPtr& folder, const FolderRefPopupMenu* above) {
+    m_walked.clear();
+    if (!Globals::ResolveAliases) return;
+    if (above) m_walked = above->m_walked;
+    m_walked.push_back(realFolderPath(folder));
+}
+
+bool FolderRefPopupMenu::hasSubFolders(const FolderItemPtr& folder,
+                                       const FolderRefPopupMenu* above) {
+    walkedTo(folder, above);
+    m_scan = scanFolder(folder, lastSearchStr, m_walked); // the rows shown stay as they are
+    m_keptScanOf = folder;
+    return !m_scan.folders.empty();
+}
+
 void FolderRefPopupMenu::handleFolder(const FolderItemPtr& folder, int pass) {
     if (pass == 0) {
-        m_scan = scanFolder(folder, lastSearchStr);
+        m_scan = scanFolder(folder, lastSearchStr, m_walked);
         NumOfFolders = static_cast<int>(m_scan.folders.size());
         NumOfValidFiles = static_cast<int>(m_scan.documents.size());
         return;
@@ -43,8 +59,10 @@ void FolderRefPopupMenu::handleFolder(const FolderItemPtr& folder, int pass) {
     }
 }
 
-bool FolderRefPopupMenu::init(const FolderItemPtr& folder, bool ownFiles) {
+bool FolderRefPopupMenu::init(const FolderItemPtr& folder, bool ownFiles,
+                              const FolderRefPopupMenu* above) {
     resetRows();
+    walkedTo(folder, above);
     if (!folder) {
         Ref.assign(1, nullptr);
         m_scan = {};
@@ -71,13 +89,23 @@ bool FolderRefPopupMenu::init(const FolderItemPtr& folder, bool ownFiles) {
 }
 
 void FolderRefPopupMenu::initForFile(const FolderItemPtr& folder) {
+    FolderScan kept;
+    if (m_keptScanOf && folder && m_keptScanOf == folder) kept = std::move(m_scan);
     resetRows();
     if (!folder) {
         Ref.clear();
         m_scan = {};
         return;
     }
-    handleFolder(folder, 0);
+    if (!kept.folders.empty() || !kept.documents.empty()) {
+        // The walk has just read this folder to see whether the chain must grow.
+        m_scan = std::move(kept);
+        NumOfFolders = static_cast<int>(m_scan.folders.size());
+        NumOfValidFiles = static_cast<int>(m_scan.documents.size());
+    } else {
+        m_walked.clear(); // file rows do not depend on the walk
+        handleFolder(folder, 0);
+    }
     Ref.assign(static_cast<size_t>(NumOfValidFiles), nullptr);
     m_rows.reserve(NumOfValidFiles);
     handleFolder(folder, 2);

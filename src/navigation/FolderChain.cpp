@@ -20,15 +20,29 @@ void MainWindow::FolderPopup_Change(int level) {
     if (popup->Text().isEmpty()) return;
     const int row = popup->ListIndex();
     FolderItemPtr p = popup->entryAt(row);
+    if (row > 0 && level == FolderDepth) growChainFor(p, popup);
     if (row > 0 && level < FolderDepth) {
         // Selecting a row of the next level re-routes from there on.
-        FolderPopup[level + 1]->init(p, FolderCheck[level + 1]->Value());
+        FolderPopup[level + 1]->init(p, FolderCheck[level + 1]->Value(), popup);
         return;
     }
     for (int l = level + 1; l <= FolderDepth; ++l)
         FolderPopup[l]->DeleteAllRows();
     CurFolderIndex = level;
     FilePopup->initForFile(p);
+}
+
+void MainWindow::growChainFor(const FolderItemPtr& folder, const FolderRefPopupMenu* level) {
+    // The depth measurement sees at most a budget of folders, so a deep branch met late in a
+    // wide tree may lie below the chain. Grow it when the walk gets there, unless the user has
+    // shortened the chain on purpose; beyond seven levels the walk does not go.
+    if (FolderDepth >= 6 || FolderDepth + 1 < BaseDepth) return;
+    if (!FilePopup->hasSubFolders(folder, level)) return;
+    makeFolderGroup(FolderDepth + 1);
+    BaseDepth = FolderDepth + 1;
+    const int row = BasePopup->ListIndex();
+    if (row > 0 && row < static_cast<int>(BaseHistory.size()) && BaseHistory[row].depth >= 0)
+        BaseHistory[row].depth = BaseDepth;
 }
 
 bool MainWindow::FolderPopup_MouseDown(int) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -14,7 +15,19 @@ QString& applicationFolderOverride() {
     return dir;
 }
 
+bool holdsResources(const QString& dir) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(dir + QStringLiteral("/resources")).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
 } // namespace
+
+QString applicationFolderFor(const QString& exeDir) {
+    if (holdsResources(exeDir)) return exeDir;
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/lumora"));
+    return holdsResources(installed) ? installed : exeDir;
+}
 
 void setApplicationFolderForTesting(const QString& dir) {
     applicationFolderOverride() = dir;
@@ -24,10 +37,11 @@ FolderItemPtr ApplicationFolder() {
     if (!applicationFolderOverride().isEmpty())
         return FolderItem::fromPath(applicationFolderOverride());
     if (QCoreApplication::instance())
-        return FolderItem::fromPath(QCoreApplication::applicationDirPath());
+        return FolderItem::fromPath(applicationFolderFor(QCoreApplication::applicationDirPath()));
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? nullptr : FolderItem::fromNative(exe.parent_path());
+    if (ec) return nullptr;
+    return FolderItem::fromPath(applicationFolderFor(QFile::decodeName(exe.parent_path().c_str())));
 }
 
 FolderItemPtr GetFolderItem(const QString& name) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include <malloc.h>
+
 #include <unistd.h>
 
 namespace {
@@ -80,7 +82,9 @@ Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules*
     if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
     const bool reduce =
         wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
-    if (reduce && reader.format() == "jpeg") reader.setScaledSize(jpegScaledSize(full, wanted));
+    const QByteArray decoder = reader.format().toLower();
+    if (reduce && (decoder == "jpeg" || decoder == "jpg"))
+        reader.setScaledSize(jpegScaledSize(full, wanted));
     if (!reader.read(&result.image)) {
         result.image = QImage();
         return result;
@@ -184,4 +188,8 @@ PicturePtr OpenAsPicture(const FolderItemPtr& file) {
 
 void setImageAllocationLimitMB(int mb) {
     QImageReader::setAllocationLimit(qMax(0, mb));
+}
+
+void keepPictureMemoryFlat() {
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 }

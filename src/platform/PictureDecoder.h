@@ -19,6 +19,10 @@ PicturePtr OpenAsPicture(const FolderItemPtr& file);
 // The largest picture the decoder may allocate, in megabytes (0 = no limit).
 void setImageAllocationLimitMB(int mb);
 
+// Pictures of megabytes come and go on several threads: such buffers are mapped and unmapped on
+// their own instead of staying in the heap, so that memory stays flat over a long walk.
+void keepPictureMemoryFlat();
+
 // How to decode a picture for showing. Both are called on worker threads: they must only
 // compute from their arguments.
 struct DecodeRules {

@@ -10,6 +10,10 @@
 #include "settings/PrefsWindow.h"
 #include "settings/core/PrefsCore.h"
 
+#include <QFile>
+
+#include <cstdio>
+
 void MainWindow::savePrefs() {
     PrefsCore& prefs = *Globals::Prefs;
     if (prefs.customOpen) {
@@ -28,7 +32,17 @@ void MainWindow::savePrefs() {
         prefs.set(9, BevelRotate->MenuValue() <= 3 ? BevelRotate->MenuValue() : 0);
         prefs.set(10, Globals::skipEraseBackground);
     }
-    if (prefs.save()) MsgBox(QString::fromUtf8("環境設定ファイルを保存できませんでした。"));
+    if (!prefs.save()) return;
+    const QString failed = QString::fromUtf8("環境設定ファイルを保存できませんでした。");
+    if (m_quitBySignal) {
+        // Ended by the system: a message box would hold up the logout until it is killed.
+        const QByteArray line = "lumora: " + failed.toLocal8Bit() + ' ' +
+                                QFile::encodeName(PrefsCore::filePath()) + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    MsgBox(failed);
 }
 
 void MainWindow::loadPrefs() {

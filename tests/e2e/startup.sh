@@ -43,8 +43,15 @@ check "background picture in the middle" test "$(spread 540 285 200 140)" -gt 20
 nopath() { [[ "$(title)" != */* ]]; }
 check "no path in the title in hide mode" nopath
 
-xdotool key --window "$win" shift+Escape || true
-sleep 1
+# Shift stays down until the viewer has answered, since it reads Shift when it handles the key
+# (a slow sanitizer build may get there after a quick press has ended).
+for _ in 1 2 3; do
+    before=$(title)
+    xdotool keydown shift key Escape || true
+    for _ in $(seq 100); do [[ "$(title)" != "$before" ]] && break; sleep 0.1; done
+    xdotool keyup shift || true
+    [[ "$(title)" != "$before" ]] && break
+done
 case "$(title)" in */image/01_sunrise.jpg) t=ok ;; *) t="$(title)" ;; esac
 check "Shift+Escape shows the first picture ($t)" test "$t" = ok
 xdotool key --window "$win" Right || true

@@ -133,6 +133,17 @@ void TestPicture::decode_data() {
     QTest::newRow("zero bytes") << "empty.png" << QByteArray() << QSize() << false << QColor();
     QTest::newRow("truncated png") << "cut.png" << png.left(30) << QSize() << false << QColor();
     QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(20) << QSize() << false << QColor();
+    // A JPEG cut within its picture data shows what it holds, like a photo partly copied.
+    QImage busy = solid(64, 64, Qt::green);
+    for (int y = 16; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            busy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) * 4 % 256));
+    const QByteArray busyJpeg = encoded(busy, "JPEG");
+    const qsizetype scan = busyJpeg.indexOf("\xff\xda");
+    QVERIFY(scan > 0);
+    QTest::newRow("jpeg cut within its picture data")
+        << "half.jpg" << busyJpeg.left(scan + (busyJpeg.size() - scan) / 2) << QSize(64, 64)
+        << false << QColor(Qt::green);
     QTest::newRow("text") << "notes.txt" << QByteArray("just some words\n") << QSize() << false
                           << QColor();
     QTest::newRow("text named .png")

@@ -9,8 +9,10 @@
 
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +85,8 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void failedSaveKeepsOldFile();
+    void staleTemporariesRemoved_data();
+    void staleTemporariesRemoved();
     void fallbackAreaWithoutScreen();
 
 private:
@@ -91,6 +95,10 @@ private:
     bool writePrefsFile(const QByteArray& bytes) {
         QDir().mkpath(folderPath());
         QFile f(filePath());
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
     QByteArray readPrefsFile() const {
@@ -412,6 +420,63 @@ void TestPrefs::failedSaveKeepsOldFile() {
              QStringList{QStringLiteral("Lumora Prefs")});
     QCOMPARE(prefs.save(), false);
     QCOMPARE(readPrefsFile().count('\r'), 11);
+}
+
+void TestPrefs::staleTemporariesRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, link or folder
+    QTest::addColumn<bool>("old");     // older than any save still running could be
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed save") << "Lumora Prefs.tmp-1x9zk"
+                                           << "file" << true << true;
+    QTest::newRow("largest suffix") << "Lumora Prefs.tmp-1z141z3"
+                                    << "file" << true << true;
+    QTest::newRow("another save may be writing it") << "Lumora Prefs.tmp-1x9zk"
+                                                    << "file" << false << false;
+    QTest::newRow("not our suffix") << "Lumora Prefs.tmp-1X9ZK"
+                                    << "file" << true << false;
+    QTest::newRow("suffix too long") << "Lumora Prefs.tmp-1x9zk0000"
+                                     << "file" << true << false;
+    QTest::newRow("more after the suffix") << "Lumora Prefs.tmp-1x9zk.jpg"
+                                           << "file" << true << false;
+    QTest::newRow("empty suffix") << "Lumora Prefs.tmp-"
+                                  << "file" << true << false;
+    QTest::newRow("another name") << "Other Prefs.tmp-1x9zk"
+                                  << "file" << true << false;
+    QTest::newRow("a link") << "Lumora Prefs.tmp-1x9zk"
+                            << "link" << true << false;
+    QTest::newRow("a folder") << "Lumora Prefs.tmp-1x9zk"
+                              << "folder" << true << false;
+}
+
+void TestPrefs::staleTemporariesRemoved() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, old);
+    QFETCH(bool, removed);
+    QVERIFY(QDir().mkpath(folderPath()));
+    const QString path = folderPath() + QLatin1Char('/') + name;
+    const QString target = m_home->filePath(QStringLiteral("kept.txt"));
+    QVERIFY(writeFile(target, "the link's target"));
+    if (kind == "file")
+        QVERIFY(writeFile(path, "True\rFal"));
+    else if (kind == "link")
+        QVERIFY(QFile::link(target, path));
+    else
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    if (old) {
+        const struct timespec times[2] = {{1, 0}, {1, 0}};
+        QCOMPARE(
+            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+            0);
+    }
+
+    PrefsCore prefs;
+    QCOMPARE(prefs.save(), false);
+    QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+    QCOMPARE(readPrefsFile().count('\r'), 11);
+    QVERIFY(QFileInfo::exists(target)); // nothing but the temporary file is ever touched
+    if (kind == "folder") QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
 }
 
 void TestPrefs::fallbackAreaWithoutScreen() {

@@ -31,6 +31,7 @@ private slots:
     void badInputIsNotShowable_data();
     void badInputIsNotShowable();
     void skipEraseKeepsPreviousPicture();
+    void deletedPictureClearsTitle();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -211,6 +212,26 @@ void TestViewerDisplay::skipEraseKeepsPreviousPicture() {
     m_win->_SkipEraseBackMenu_Action();
     m_win->display(FolderItem::fromPath(m_tree->filePath("clear.png")));
     QCOMPARE(QColor(m_win->workPicture->image().pixel(10, 10)), MainWindow::kBackgroundColour);
+}
+
+void TestViewerDisplay::deletedPictureClearsTitle() {
+    showPictures();
+    writePicture(*m_tree, "a.png", 40, 30);
+    writePicture(*m_tree, "b.png", 40, 30);
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    QVERIFY(m_win->windowTitle().endsWith(QStringLiteral("/a.png")));
+    QVERIFY(m_win->Canvas1->Backdrop());
+
+    // The shown picture goes away; the next redraw (a resize, a setting) cannot show it.
+    QVERIFY(QFile::remove(m_tree->filePath("a.png")));
+    m_win->dispCurFile();
+    QVERIFY(!m_win->Canvas1->Backdrop());
+    QCOMPARE(m_win->RatioText->Text(), QString());
+    QCOMPARE(m_win->windowTitle(), QString());
+
+    // The next picture brings its own title back.
+    m_win->changeFilePop(1, true);
+    QVERIFY(m_win->windowTitle().endsWith(QStringLiteral("/b.png")));
 }
 
 QTEST_MAIN(TestViewerDisplay)

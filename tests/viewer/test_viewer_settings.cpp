@@ -15,7 +15,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace viewer_fixture;
 
@@ -30,6 +35,8 @@ private slots:
     void dialogOkAndCancel_data();
     void dialogOkAndCancel();
     void failedSaveIsReported();
+    void failedSaveOnQuit_data();
+    void failedSaveOnQuit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -166,6 +173,55 @@ void TestViewerSettings::failedSaveIsReported() {
     MainWindow w;
     w.savePrefs();
     QCOMPARE(m_asked, QStringList{QString::fromUtf8("環境設定ファイルを保存できませんでした。")});
+}
+
+void TestViewerSettings::failedSaveOnQuit_data() {
+    QTest::addColumn<QString>("blocker"); // what stands where the file or folder should be
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("quit command: \"Orvane Co\" a file") << "Orvane Co" << false;
+    QTest::newRow("signal: \"Orvane Co\" a file") << "Orvane Co" << true;
+    QTest::newRow("signal: \"Lumora Prefs\" a folder") << "Orvane Co/Lumora Prefs/" << true;
+}
+
+void TestViewerSettings::failedSaveOnQuit() {
+    QFETCH(QString, blocker);
+    QFETCH(bool, bySignal);
+    if (blocker.endsWith('/'))
+        QVERIFY(QDir(m_config->path()).mkpath(blocker));
+    else
+        writeBytes(m_config->filePath(blocker), "in the way");
+
+    // Standard error goes to a file for the length of the quit.
+    QTemporaryFile err;
+    QVERIFY(err.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(err.handle(), STDERR_FILENO);
+    {
+        MainWindow w;
+        w.show();
+        if (bySignal)
+            w.quitBySignal();
+        else
+            w.quitApplication();
+        QVERIFY(!w.isVisible());
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    if (bySignal) {
+        // Every event loop was told to end; let the test's own loop start afresh.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
+
+    const QString failed = QString::fromUtf8("環境設定ファイルを保存できませんでした。");
+    QCOMPARE(m_asked, bySignal ? QStringList() : QStringList{failed});
+    QFile written(err.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromLocal8Bit(written.readAll());
+    QCOMPARE(printed.contains(failed), bySignal);
+    if (bySignal) QVERIFY(printed.contains(m_config->filePath("Orvane Co/Lumora Prefs")));
 }
 
 QTEST_MAIN(TestViewerSettings)

@@ -51,6 +51,11 @@ private slots:
     void walkOrder();
     void deeperThanSevenLevels();
     void depthBudget();
+    void wideTreeGrowsChain_data();
+    void wideTreeGrowsChain();
+    void shortenedChainStaysShort();
+    void aliasLoopsWalkedOnce_data();
+    void aliasLoopsWalkedOnce();
     void jumpsAndEdges();
     void cancelledSearchLeavesViewerUsable();
     void historyMeasuresOnce();
@@ -80,7 +85,7 @@ private:
     }
     QStringList walk(int direction) {
         QStringList seen{shown()};
-        for (int guard = 0; guard < 200; ++guard) {
+        for (int guard = 0; guard < 400; ++guard) {
             m_win->changeFilePop(direction, true);
             if (m_win->endEdge == (direction > 0 ? 2 : 1)) break;
             seen << shown();
@@ -102,6 +107,8 @@ void TestViewerWalk::init() {
     });
     setBeepHook([this] { ++m_beeps; });
     m_win = std::make_unique<MainWindow>();
+    // Its first-open work would otherwise run in the middle of a long walk and choose a base.
+    m_win->Timer5->setMode(Timer::ModeOff);
     m_win->show();
     m_win->BevelHide->setValue(false);
     m_win->changeShowHide();
@@ -184,6 +191,119 @@ void TestViewerWalk::depthBudget() {
     QCOMPARE(m_win->waitWindow()->windowTitle(), QString::fromUtf8("階層計算中"));
 }
 
+void TestViewerWalk::wideTreeGrowsChain_data() {
+    QTest::addColumn<QStringList>("deep");
+    QTest::addColumn<QStringList>("reached");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("fromTheEnd");
+    const QStringList branch{"w150/sub/deep.png", "w150/sub/sub2/deeper.png"};
+    QTest::newRow("deep branch after the budget, walked forward") << branch << branch << 2 << false;
+    QTest::newRow("deep branch after the budget, End first") << branch << branch << 2 << true;
+    // Seven levels below the base at most: the eighth stays out of reach.
+    const QString seventh = "w150/a/b/c/d/e/f/";
+    QTest::newRow("grows to seven levels, no further")
+        << QStringList{seventh + "seven.png", seventh + "g/eight.png"}
+        << QStringList{seventh + "seven.png"} << 6 << false;
+}
+
+void TestViewerWalk::wideTreeGrowsChain() {
+    QFETCH(QStringList, deep);
+    QFETCH(QStringList, reached);
+    QFETCH(int, levels);
+    QFETCH(bool, fromTheEnd);
+    // More folders than the depth measurement visits, the deep branch in the last of them.
+    QStringList tree = deep;
+    QStringList forward;
+    for (int i = 1; i <= 150; ++i) {
+        forward << QStringLiteral("w%1/p%1.png").arg(i, 3, 10, QLatin1Char('0'));
+        tree << forward.last();
+    }
+    forward << reached;
+    makeTree(*m_tree, tree);
+    choose(m_tree->path());
+    QCOMPARE(m_win->BaseDepth, 1); // the measurement ran out before the deep branch
+    QCOMPARE(m_win->FolderDepth, 0);
+
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    if (fromTheEnd) {
+        m_win->jumpToValidLast();
+        QCOMPARE(shown(), forward.last());
+        QCOMPARE(walk(-1), backward);
+    } else {
+        QCOMPARE(walk(1), forward);
+        QCOMPARE(walk(-1), backward);
+    }
+    QCOMPARE(m_win->FolderDepth, levels);
+    for (int i = 0; i <= levels; ++i)
+        QVERIFY(!m_win->FolderGroup[i]->isHidden());
+    // As if the measurement had seen the branch: choosing the base again keeps the chain.
+    QCOMPARE(m_win->BaseDepth, levels + 1);
+    QCOMPARE(m_win->BaseHistory[1].depth, levels + 1);
+}
+
+void TestViewerWalk::shortenedChainStaysShort() {
+    makeTree(*m_tree, {"A/a.png", "A/B/C/c.png"});
+    choose(m_tree->path());
+    QCOMPARE(m_win->FolderDepth, 2);
+    m_win->UpDownArrows2_Up(); // the user narrows the walk on purpose
+    m_win->jumpToValidTop();
+    QCOMPARE(walk(1), QStringList{"A/a.png"});
+    QCOMPARE(m_win->FolderDepth, 1);
+}
+
+void TestViewerWalk::aliasLoopsWalkedOnce_data() {
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QStringList>("links"); // pairs: link, target ("@" is the outside folder)
+    QTest::addColumn<QStringList>("forward");
+    QTest::addColumn<int>("depth");
+    const QStringList tree{"1.png", "A/a.png", "A/AA/aa.png", "Ab/b.png"};
+    QTest::newRow("alias to the base")
+        << tree << QStringList{"A/AA/up", "."}
+        << QStringList{"1.png", "A/a.png", "A/AA/aa.png", "Ab/b.png"} << 2;
+    QTest::newRow("alias to the folder itself and its parent")
+        << tree << QStringList{"A/AA/self", "A/AA", "A/AA/parent", "A"}
+        << QStringList{"1.png", "A/a.png", "A/AA/aa.png", "Ab/b.png"} << 2;
+    // A sibling is no loop, also when its name begins like the folder being walked.
+    QTest::newRow("alias to a sibling is walked")
+        << tree << QStringList{"Ab/toA", "A"}
+        << QStringList{"1.png", "A/a.png", "A/AA/aa.png", "Ab/b.png", "A/a.png", "A/AA/aa.png"}
+        << 3;
+    // Out of the tree and back in through a second alias.
+    QTest::newRow("round trip through another folder")
+        << tree << QStringList{"Ab/out", "@", "@/in/back", "."}
+        << QStringList{"1.png", "A/a.png", "A/AA/aa.png", "Ab/b.png", "@/o.png", "@/in/i.png"} << 3;
+}
+
+void TestViewerWalk::aliasLoopsWalkedOnce() {
+    QFETCH(QStringList, tree);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, forward);
+    QFETCH(int, depth);
+    makeTree(*m_tree, tree);
+    QTemporaryDir outside;
+    quadrants(6, 4).save(outside.filePath("o.png"));
+    QDir(outside.path()).mkpath("in");
+    quadrants(6, 4).save(outside.filePath("in/i.png"));
+    auto place = [&](QString p) {
+        p.replace('@', outside.path());
+        return QDir::isAbsolutePath(p) ? QDir::cleanPath(p) : QDir::cleanPath(m_tree->filePath(p));
+    };
+    for (int i = 0; i + 1 < links.size(); i += 2)
+        QVERIFY(QFile::link(place(links[i + 1]), place(links[i])));
+    m_answer = 1;
+    m_win->AliasCheck->setValue(true);
+    choose(m_tree->path());
+    QCOMPARE(m_win->BaseDepth, depth); // loops do not deepen the chain either
+
+    QStringList expected;
+    for (const QString& f : forward)
+        expected << QDir(m_tree->path()).relativeFilePath(place(f));
+    QCOMPARE(walk(1), expected);
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(walk(-1), expected);
+}
+
 void TestViewerWalk::jumpsAndEdges() {
     makeTree(*m_tree, {"1.png", "A/a.png", "B/b.bad", "B/b.png", "z.bad"});
     choose(m_tree->path());
@@ -235,11 +355,12 @@ void TestViewerWalk::historyMeasuresOnce() {
     QCOMPARE(shown(), QStringLiteral("A/a.png"));
     QVERIFY(m_win->BasePopup->toolTip().endsWith(m_tree->path()));
 
-    // Deeper now, but the depth measured the first time is reused.
+    // Deeper now, but the depth measured the first time is reused (measuring again would give
+    // 4); only the level the walk enters at once, A/x, is added to the chain.
     makeTree(*m_tree, {"A/x/y/z/deep.png"});
     m_win->BasePopup->setListIndex(0);
     QCOMPARE(m_win->BaseHistory.size(), size_t(2));
-    QCOMPARE(m_win->BaseDepth, 1);
+    QCOMPARE(m_win->BaseDepth, 2);
 
     // Cancelling the dialog keeps the base; with none at all nothing changes.
     setSelectFolderResponder([] { return nullptr; });

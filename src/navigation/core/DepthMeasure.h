@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/FolderItem.h"
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 // Measures how deep the folder tree below a base folder goes, within a budget of folders,
 // stopping at the seventh level or when asked to.
@@ -21,4 +23,7 @@ public:
     // was cancelled or the tree is deeper than six levels.
     bool measure(const FolderItemPtr& base);
     bool incBaseDepth(int level, FolderItemPtr folder);
+
+private:
+    std::vector<std::filesystem::path> m_walked; // real paths from the base down, aliases resolved
 };

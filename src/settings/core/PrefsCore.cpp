@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +70,37 @@ bool replaceFile(const std::filesystem::path& folder, const std::filesystem::pat
         ::close(dirFd);
     }
     return true;
+}
+
+// A save killed midway leaves its temporary file behind; the next save removes such files: our
+// exact name pattern, plain files of this user (links are never followed), old enough that no
+// save can still be writing them.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& fileName) {
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    const std::string prefix = fileName + ".tmp-";
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view suffix = name.substr(prefix.size());
+        // The suffix is a 32-bit number in base 36.
+        if (suffix.size() > 7 || !std::all_of(suffix.begin(), suffix.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+            }))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        if (now - st.st_mtime < PrefsCore::StaleTemporarySeconds) continue;
+        ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::closedir(dir); // closes dirFd too
 }
 
 // Reads at most limit bytes; an empty optional when the file cannot be read.
@@ -124,12 +159,19 @@ bool PrefsCore::save() {
     if (!folder->Exists() && !folder->CreateAsFolder()) return true;
     const FolderItemPtr file = folder->TrueChild(FileName);
     if (!file) return true;
+    removeStaleTemporaries(folder->nativePath(), file->nativePath().filename().native());
     if (!replaceFile(folder->nativePath(), file->nativePath(), encodePrefs(customOpen, Data)))
         return true;
     const QString zeros(4, QChar(0));
     file->setMacType(zeros);
     file->setMacCreator(zeros);
     return false;
+}
+
+QString PrefsCore::filePath() {
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (home.isEmpty()) return {};
+    return home + QLatin1Char('/') + FolderName + QLatin1Char('/') + FileName;
 }
 
 bool PrefsCore::load() {

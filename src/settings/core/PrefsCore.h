@@ -27,6 +27,12 @@ public:
     // line of any file that has one, and with it false Data is left alone too.
     bool load();
 
+    // Where the file is, for messages ("" when there is no preferences folder).
+    static QString filePath();
+    // Temporary files of a save that never finished are removed by the next save once they are
+    // this old (a younger one may belong to a save running in another instance).
+    static constexpr int StaleTemporarySeconds = 60;
+
     // The area a loaded window must fit; when unset, the primary screen's available geometry.
     std::function<QRect()> availableArea;
     // Used without any screen (no GUI application running): a small common screen.
