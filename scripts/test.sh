@@ -23,8 +23,8 @@ if [[ "${CI:-}" == true || "${LUMORA_SANITIZE:-}" == 1 ]]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
   # The leak checker's own stop of all threads at exit can crash while media threads wind down
-  # ("Tracer caught signal 11"), after every test function passed. A test is run a second time
-  # only then: a real finding is made again and still fails it.
+  # ("Tracer caught signal 11") after every test function passed, so a failed test is run once
+  # more: a real finding is made again and still fails it.
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:2
   echo "sanitizer pass: $((SECONDS - start)) s"
 fi
