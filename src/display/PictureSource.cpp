@@ -16,27 +16,26 @@ PictureLoader& MainWindow::pictureLoader() {
 
 DecodeRules MainWindow::decodeRules() const {
     // Everything the size depends on is copied now: the rules run on worker threads.
-    DisplayRequest req;
-    req.mode = BevelFit->MenuValue();
-    req.userRotation = BevelRotate->MenuValue();
-    req.userAngle = SpinIndicator->angle;
+    DisplayRequest base;
+    base.mode = BevelFit->MenuValue();
+    base.userRotation = BevelRotate->MenuValue();
+    base.userAngle = SpinIndicator->angle;
+    const auto request = [base](QSize full, int orientation) {
+        DisplayRequest r = base;
+        r.W = full.width();
+        r.H = full.height();
+        r.orientation = orientation;
+        return r;
+    };
     const ViewArea view = viewArea();
     const double ratio = devicePixelRatioF();
     DecodeRules rules;
     rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
-    rules.pixelSize = [req, view, ratio](QSize full, int orientation) {
-        DisplayRequest r = req;
-        r.W = full.width();
-        r.H = full.height();
-        r.orientation = orientation;
-        return decodeSizeFor(r, view, ratio);
+    rules.pixelSize = [request, view, ratio](QSize full, int orientation) {
+        return decodeSizeFor(request(full, orientation), view, ratio);
     };
-    rules.drawnSize = [req, view, ratio](QSize full, int orientation) {
-        DisplayRequest r = req;
-        r.W = full.width();
-        r.H = full.height();
-        r.orientation = orientation;
-        return drawnSizeFor(r, view, ratio);
+    rules.drawnSize = [request, view, ratio](QSize full, int orientation) {
+        return drawnSizeFor(request(full, orientation), view, ratio);
     };
     return rules;
 }
