@@ -18,6 +18,9 @@ struct HandleRelease {
 struct ImageRelease {
     void operator()(heif_image* i) const { heif_image_release(i); }
 };
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* p) const { heif_nclx_color_profile_free(p); }
+};
 
 // The colour space recorded in the file: an ICC profile, or the coded primaries when they are
 // wider than sRGB (phones write Display P3 that way).
@@ -29,14 +32,15 @@ QColorSpace colourSpaceOf(const heif_image_handle* handle) {
             return QColorSpace::fromIccProfile(icc);
     }
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
-        return {};
+    const heif_error read = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    // libheif hands the profile over even when it reports values it does not know: ours to free.
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> owned(nclx);
+    if (read.code != heif_error_Ok || !nclx) return {};
     QColorSpace space;
     const bool srgbCurve =
         nclx->transfer_characteristics == heif_transfer_characteristic_IEC_61966_2_1;
     if (nclx->color_primaries == heif_color_primaries_SMPTE_EG_432_1 && srgbCurve)
         space = QColorSpace(QColorSpace::DisplayP3);
-    heif_nclx_color_profile_free(nclx);
     return space;
 }
 

@@ -181,11 +181,6 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     return out;
 }
 
-PicturePtr OpenAsPicture(const FolderItemPtr& file) {
-    if (!file) return nullptr;
-    return decodePicture(file->nativePath(), DecodeRules{}).picture;
-}
-
 void setImageAllocationLimitMB(int mb) {
     QImageReader::setAllocationLimit(qMax(0, mb));
 }

@@ -86,6 +86,7 @@ private slots:
     void changedFileIsDecodedAgain();
     void headerDecidesWithoutDecoding();
     void brokenFilesInWorkers();
+    void fuzzFindings();
 };
 
 void TestPictureLoading::decodeSize_data() {
@@ -286,6 +287,29 @@ void TestPictureLoading::brokenFilesInWorkers() {
             QVERIFY2(!loader.load(paths[i], quarterSize()).picture, paths[i].c_str());
         // Leaving with work queued and running must neither crash nor wait for the queue.
         loader.readAhead(paths, quarterSize());
+    }
+}
+
+// Inputs the opener's fuzz target once failed on, kept in its corpus (two leading bytes of the
+// target's own, then the file). Under the sanitizer pass a leak or a bad read here fails.
+void TestPictureLoading::fuzzFindings() {
+    const QDir findings(qEnvironmentVariable("LUMORA_SOURCE_DIR") + "/fuzz/corpus/opener");
+    const QStringList names = findings.entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    QTemporaryDir dir;
+    for (const QString& name : names) {
+        QFile in(findings.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QFile out(dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().mid(2));
+        out.close();
+        const std::filesystem::path path = QFile::encodeName(out.fileName()).toStdString();
+        // Both ways the viewer opens a file: the header read of hide mode, and a full decode.
+        PictureLoader headerOnly, full;
+        headerOnly.isPicture(path, quarterSize());
+        const PictureLoader::Result shown = full.load(path, quarterSize());
+        if (shown.picture) QVERIFY2(!shown.picture->image().isNull(), qPrintable(name));
     }
 }
 
