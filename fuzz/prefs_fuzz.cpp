@@ -47,9 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t top = prefsInt(d[PrefsIndex::Top]);
     const int64_t width = prefsInt(d[PrefsIndex::Width]);
     const int64_t height = prefsInt(d[PrefsIndex::Height]);
-    // The promises of the fit rule, in its own terms (size compared with the area's size).
-    if (left < area.left() || top < area.top() || left + width > area.width() ||
-        top + height > area.height())
+    // The promises of the fit rule: the window starts inside the area and reaches at most its
+    // right and bottom edges (one past the last column and row), wherever the area starts.
+    const int64_t right = int64_t(area.left()) + area.width();
+    const int64_t bottom = int64_t(area.top()) + area.height();
+    if (left < area.left() || top < area.top() || left + width > right || top + height > bottom)
         __builtin_trap();
 
     // Repaired values are a fixed point: written and read again they come back unchanged.
