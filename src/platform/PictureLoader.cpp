@@ -1,7 +1,5 @@
 #include "PictureLoader.h"
 
-#include <QRunnable>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -29,37 +27,26 @@ struct PictureLoader::Job {
     }
 };
 
-class PictureLoader::Worker : public QRunnable {
-public:
-    Worker(PictureLoader* loader, std::shared_ptr<Job> job)
-        : m_loader(loader), m_job(std::move(job)) {}
-
-    void run() override {
-        int expected = Queued;
-        if (!m_job->state.compare_exchange_strong(expected, Running)) return; // moved past
-        bool known = false;
-        if (const auto id = FileIdentity::of(m_job->path))
-            m_loader->fromCache(*id, m_job->rules, known);
-        if (!known) {
-            const DecodedPicture d = decodePicture(m_job->path, m_job->rules);
-            ++m_loader->m_decodes;
-            m_loader->keep(d);
-        }
-        m_job->finish();
+// On a worker thread: decodes the job's picture into the cache, unless it was moved past.
+void PictureLoader::decodeAhead(Job& job) {
+    int expected = Queued;
+    if (!job.state.compare_exchange_strong(expected, Running)) return;
+    bool known = false;
+    if (const auto id = FileIdentity::of(job.path)) fromCache(*id, job.rules, known);
+    if (!known) {
+        const DecodedPicture d = decodePicture(job.path, job.rules);
+        ++m_decodes;
+        keep(d);
     }
-
-private:
-    PictureLoader* m_loader;
-    std::shared_ptr<Job> m_job;
-};
-
-PictureLoader::PictureLoader(qint64 cacheBudget, int threads) : m_cache(cacheBudget) {
-    m_pool.setMaxThreadCount(qMax(1, threads));
+    job.finish();
 }
+
+PictureLoader::PictureLoader(qint64 cacheBudget, int threads)
+    : m_cache(cacheBudget), m_workers(threads) {}
 
 PictureLoader::~PictureLoader() {
     cancelReadAhead();
-    m_pool.waitForDone();
+    m_workers.waitForDone();
 }
 
 PictureLoader::Result PictureLoader::fromCache(const FileIdentity& id, const DecodeRules& rules,
@@ -147,11 +134,11 @@ void PictureLoader::readAhead(const std::vector<std::filesystem::path>& paths,
         job->path = path;
         job->rules = rules;
         m_jobs[path.native()] = job;
-        m_pool.start(new Worker(this, job));
+        m_workers.start([this, job] { decodeAhead(*job); });
     }
 }
 
 void PictureLoader::waitForReadAhead() {
-    m_pool.waitForDone();
+    m_workers.waitForDone();
     pruneJobs();
 }

@@ -2,8 +2,7 @@
 
 #include "PictureCache.h"
 #include "PictureDecoder.h"
-
-#include <QThreadPool>
+#include "WorkerThreads.h"
 
 #include <atomic>
 #include <filesystem>
@@ -45,15 +44,15 @@ public:
 
 private:
     struct Job;
-    class Worker;
 
     Result fromCache(const FileIdentity& id, const DecodeRules& rules, bool& known);
     Result decodeNow(const std::filesystem::path& path, const DecodeRules& rules);
     void keep(const DecodedPicture& d);
     void pruneJobs();
+    void decodeAhead(Job& job);
 
     PictureCache m_cache;
-    QThreadPool m_pool;
     std::map<std::string, std::shared_ptr<Job>> m_jobs; // by native path; UI thread only
     std::atomic<int> m_decodes{0};
+    WorkerThreads m_workers; // last: its threads end before the rest goes
 };

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the picture loading tests and the viewer tests under ThreadSanitizer, in a folder of
+# their own, and runs them with the read-ahead workers active. Any report fails the test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+targets=(test_picture_loading)
+for f in tests/viewer/*.cpp; do
+  targets+=("$(basename "$f" .cpp)")
+done
+cmake --build build-tsan -j"$(nproc)" --target "${targets[@]}"
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/tsan.supp"
+# ThreadSanitizer needs the usual address layout; some kernels randomise more than it allows.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  norandom=(setarch "$(uname -m)" -R)
+fi
+"${norandom[@]}" ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
+  -R '^(viewer\.|unit\.test_picture_loading$)'
+echo "thread check: $((SECONDS - start)) s"
