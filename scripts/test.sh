@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Lumora and runs every test with CTest.
 # In CI (CI=true), or locally with LUMORA_SANITIZE=1, the whole suite then runs a second time
-# under AddressSanitizer and UndefinedBehaviorSanitizer, built in a folder of its own.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, built in a folder of its own; the
+# picture loading and viewer tests run once more under ThreadSanitizer; and every fuzz target
+# runs for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -27,4 +29,6 @@ if [[ "${CI:-}" == true || "${LUMORA_SANITIZE:-}" == 1 ]]; then
   # more: a real finding is made again and still fails it.
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:2
   echo "sanitizer pass: $((SECONDS - start)) s"
+  bash scripts/thread_check.sh
+  bash scripts/fuzz.sh 60
 fi
