@@ -3,19 +3,13 @@
 # path gives exit status 2, a message on standard error and a dialog, and nothing else; a file
 # or a folder opens at the right picture, shown at once.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 bin="$1"
 src="$2"
 work=$(mktemp -d)
 xpid=""
 app=""
 trap 'kill $app 2>/dev/null || true; kill $xpid 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
 
 # No display at all: a window could not even be tried.
 rc=0
@@ -27,10 +21,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --version >"$work/out" 2>&1 || rc=$?
 check "--version exits 0 without a display" test "$rc" -eq 0
 check "--version prints the version ($(head -1 "$work/out"))" grep -qE "^Lumora [0-9]+\.[0-9]+" "$work/out"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x800
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME" "$work/pics/sub"
 cp "$src/sample/image/01_sunrise.jpg" "$src/sample/image/02_leaf.png" "$work/pics/"

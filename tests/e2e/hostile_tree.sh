@@ -6,19 +6,13 @@
 # End and Home and by the fastest slideshow; the program must live on, and not one name, byte,
 # mode or time of the tree may change.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 bin="$1"
 work=$(mktemp -d)
 app=
 xpid=
 stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null || true; }
 trap 'stop "$app"; stop "$xpid"; chmod -R u+rwx "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
 
 # The viewer opens the folder "image" beside itself: a copy of the program gets the tree there.
 mkdir -p "$work/app" "$work/config/Orvane Co"
@@ -97,10 +91,7 @@ snapshot >"$work/before"
 
 # Aliases resolved, full screen, speed 10.
 printf 'True\rTrue\rFalse\rFalse\r0\r0\r800\r600\r10\r1\r0\rFalse' >"$work/config/Orvane Co/Lumora Prefs"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1024x768
 export XDG_CONFIG_HOME="$work/config"
 "${run[@]}" "$work/app/lumora" 2>"$work/stderr" &
 app=$!

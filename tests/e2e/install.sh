@@ -4,18 +4,12 @@
 # desktop's validators; the installed program, started from there under Xvfb, finds its
 # resources (the background picture is on screen).
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 build="$1"
 work=$(mktemp -d)
 xpid=""
 app=""
 trap 'kill $app 2>/dev/null || true; kill $xpid 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 usr="$work/root/usr"
@@ -42,10 +36,7 @@ rmse=$(compare -metric RMSE "$work/svg.png" "$usr/share/icons/hicolor/256x256/ap
     null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
 check "the SVG icon draws like the 256 px one (RMSE $rmse)" awk "BEGIN { exit !($rmse < 0.02) }"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x800
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 

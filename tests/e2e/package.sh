@@ -2,16 +2,10 @@
 # cpack -G DEB: the package holds the program, its data, the menu entry, icons and metainfo
 # under /usr, and depends on what the program loads at run time. (It is not installed here.)
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 build="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/log" 2>&1) ||
     { cat "$work/log"; exit 1; }

@@ -2,6 +2,7 @@
 # SIGTERM and SIGINT end the real binary at once with status 0, also when its settings cannot
 # be saved: the failure goes to standard error, no message box waits for a click.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 bin="$1"
 work=$(mktemp -d)
 app=
@@ -9,17 +10,7 @@ xpid=
 stop() { [[ -n "$1" ]] && kill -KILL "$1" 2>/dev/null || true; }
 trap 'stop "$app"; [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
+start_xvfb 1024x768
 
 # One case: how the config folder is spoilt, and the signal; then how to start the program.
 quits() {

@@ -3,23 +3,14 @@
 # picture and the control panel, Shift+Escape shows the sample's first picture, Right steps
 # on, Escape hides it again, Ctrl+Q quits.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 bin="$1"
 work=$(mktemp -d)
 trap 'kill $xpid 2>/dev/null || true; kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x800
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
-
-fail=0
-check() { # message, then a test command
-    local what="$1"
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fail=1; fi
-}
 
 "$bin" &
 app=$!
