@@ -12,7 +12,9 @@ targets=(test_picture_loading)
 for f in tests/viewer/*.cpp; do
   targets+=("$(basename "$f" .cpp)")
 done
-cmake --build build-tsan -j"$(nproc)" --target "${targets[@]}"
+# The tools that draw the manual's pictures at build time are built for ThreadSanitizer too;
+# what they report is not under test.
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j"$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/tsan.supp"
 # ThreadSanitizer needs the usual address layout; some kernels randomise more than it allows.
 norandom=()
