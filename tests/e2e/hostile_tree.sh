@@ -3,8 +3,9 @@
 # oversized pictures, link loops, dangling links, a FIFO named like a picture, names that are
 # not UTF-8 or hold a newline, unreadable entries. Aliases are resolved, the speed is the
 # highest. Every good picture must be reached in order, forward and back, by single steps, by
-# End and Home and by the fastest slideshow; the program must live on, and not one name, byte,
-# mode or time of the tree may change.
+# End and Home and by the fastest slideshow; the program must live on, also while pictures in
+# one folder are renamed, cut short and replaced under it, and not one name, byte, mode or time
+# of the rest of the tree may change.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bin="$1"
@@ -19,7 +20,7 @@ mkdir -p "$work/app" "$work/config/Orvane Co"
 cp "$bin" "$work/app/lumora"
 ln -s "$(dirname "$bin")/resources" "$work/app/resources"
 tree="$work/app/image"
-mkdir -p "$tree"/{A/deep,B,C,Z_empty}
+mkdir -p "$tree"/{A/deep,B,C,Y_churn,Z_empty}
 
 # Good pictures, each of its own colour.
 convert -size 320x240 xc:red "$tree/01_first.jpg"
@@ -80,11 +81,15 @@ echo "unreadable entries: $locks"
 expected=(01_first.jpg 04_half.jpg 09_link.jpg A/a1.png A/deep/d.png B/b1.gif
     "B/nl"$'\n'"name.png" "C/*.png")
 
-snapshot() { # every entry with its kind, mode, size, times and link target, and every checksum
+# Every entry with its kind, mode, size, times and link target, and every checksum; Y_churn is
+# the test's own, changed under the viewer at the end.
+snapshot() {
     (
         cd "$tree"
-        find . -printf '%p|%y|%m|%s|%T@|%C@|%l\0' | LC_ALL=C sort -z | od -c
-        find . -type f -readable -print0 | LC_ALL=C sort -z | xargs -0 sha256sum
+        find . -path ./Y_churn -prune -o -printf '%p|%y|%m|%s|%T@|%C@|%l\0' |
+            LC_ALL=C sort -z | od -c
+        find . -path ./Y_churn -prune -o -type f -readable -print0 | LC_ALL=C sort -z |
+            xargs -0 sha256sum
     )
 }
 snapshot >"$work/before"
@@ -187,6 +192,40 @@ shifted Left "$(title)"
 settles || true
 check "and back on the first" shows "${expected[0]}"
 check "alive after the slideshows" alive
+
+# Pictures renamed, cut short, replaced and deleted under the viewer while the fastest slideshow
+# runs through their folder, forward and back, three times: it must live on and still answer.
+churn() {
+    local n=0 end=$((SECONDS + 40)) c="$tree/Y_churn"
+    while ((SECONDS < end)) && [[ ! -e "$work/stop" ]]; do
+        local i=$((n % 5))
+        cp "$tree/A/a1.png" "$c/c$i.png"
+        head -c 60 "$tree/A/a1.png" >"$c/c$(((i + 1) % 5)).png"
+        mv -f "$c/c$(((i + 2) % 5)).png" "$c/c$(((i + 2) % 5))_moved.png" 2>/dev/null || true
+        rm -f "$c/c$(((i + 3) % 5)).png" "$c/c$(((i + 4) % 5))_moved.png"
+        n=$((n + 4))
+    done
+    echo "$n" >"$work/churned"
+}
+churn &
+churner=$!
+sleep 1
+for _ in 1 2 3; do
+    shifted Right "$(title)"
+    settles || true
+    shifted Left "$(title)"
+    settles || true
+done
+touch "$work/stop"
+wait "$churner"
+echo "changes made under the viewer: $(cat "$work/churned")"
+check "alive after the slideshows through changing files" alive
+rm -f "$tree/Y_churn"/*
+before=$(title)
+xdotool key Home
+changed "$before" || true
+settles || true
+check "and still answers: Home shows the first picture" shows "${expected[0]}"
 
 xdotool key ctrl+q
 for _ in $(seq 100); do alive || break; sleep 0.1; done
