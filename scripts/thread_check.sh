@@ -15,7 +15,8 @@ done
 # The tools that draw the manual's pictures at build time are built for ThreadSanitizer too;
 # what they report is not under test.
 TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j"$(nproc)" --target "${targets[@]}"
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/tsan.supp"
+# GStreamer forks its plugin scanner from a process that already has threads.
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/sanitizer/tsan.supp"
 # ThreadSanitizer needs the usual address layout; some kernels randomise more than it allows.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then

@@ -152,11 +152,12 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     const int fd = openRegularFile(path);
     if (fd < 0) return out;
     out.id = FileIdentity::ofOpen(fd, path);
+    // The descriptor is closed here, after the QFile on it is gone, not by Qt: the thread
+    // check then sees each worker's descriptor from open to close.
+    const std::unique_ptr<const int, void (*)(const int*)> closer(
+        &fd, [](const int* d) { ::close(*d); });
     QFile device;
-    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return out;
-    }
+    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);
