@@ -1,12 +1,11 @@
 // libFuzzer target: the picture opener as the viewer calls it, over arbitrary file contents.
 //
 // Input: byte 0 picks the file's suffix, byte 1 how it is opened, the rest is the file.
-// The file is written under a name with that suffix and opened by decodePicture with rules
-// built as the viewer builds them: the EXIF orientation read from the open file, and the decode
-// size and drawn size of a window, so that the reduced JPEG decode, the reductions and the
+// The file is written under a name with that suffix and opened by decodePicture with the
+// viewer's own rules (decodeRulesFor): the EXIF orientation read from the open file, and the
+// decode size and drawn size of a window, so that the reduced JPEG decode, the reductions and the
 // outline rendering run as well as the full decode and the header-only read of hide mode.
 #include "display/core/DecodeSize.h"
-#include "display/core/ExifOrientation.h"
 #include "platform/PictureDecoder.h"
 
 #include <QGuiApplication>
@@ -63,24 +62,7 @@ DecodeRules rulesFor(uint8_t how) {
     base.mode = view.mode;
     base.userRotation = (how >> 3) % 5; // up, right, down, left, free
     base.userAngle = base.userRotation == 4 ? 0.7 : 0.0;
-    const ViewArea area{view.width, view.height, false};
-    const double ratio = how & 0x80 ? 2.0 : 1.0;
-    const auto request = [base](QSize full, int orientation) {
-        DisplayRequest r = base;
-        r.W = full.width();
-        r.H = full.height();
-        r.orientation = orientation;
-        return r;
-    };
-    DecodeRules rules;
-    rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
-    rules.pixelSize = [=](QSize full, int orientation) {
-        return decodeSizeFor(request(full, orientation), area, ratio);
-    };
-    rules.drawnSize = [=](QSize full, int orientation) {
-        return drawnSizeFor(request(full, orientation), area, ratio);
-    };
-    return rules;
+    return decodeRulesFor(base, ViewArea{view.width, view.height, false}, how & 0x80 ? 2.0 : 1.0);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "display/SpinCircle.h"
 #include "display/core/DecodeSize.h"
-#include "display/core/ExifOrientation.h"
 #include "folder/core/Globals.h"
 #include "platform/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
@@ -15,29 +14,11 @@ PictureLoader& MainWindow::pictureLoader() {
 }
 
 DecodeRules MainWindow::decodeRules() const {
-    // Everything the size depends on is copied now: the rules run on worker threads.
     DisplayRequest base;
     base.mode = BevelFit->MenuValue();
     base.userRotation = BevelRotate->MenuValue();
     base.userAngle = SpinIndicator->angle;
-    const auto request = [base](QSize full, int orientation) {
-        DisplayRequest r = base;
-        r.W = full.width();
-        r.H = full.height();
-        r.orientation = orientation;
-        return r;
-    };
-    const ViewArea view = viewArea();
-    const double ratio = devicePixelRatioF();
-    DecodeRules rules;
-    rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
-    rules.pixelSize = [request, view, ratio](QSize full, int orientation) {
-        return decodeSizeFor(request(full, orientation), view, ratio);
-    };
-    rules.drawnSize = [request, view, ratio](QSize full, int orientation) {
-        return drawnSizeFor(request(full, orientation), view, ratio);
-    };
-    return rules;
+    return decodeRulesFor(base, viewArea(), devicePixelRatioF());
 }
 
 void MainWindow::planReadAhead(const FolderItemPtr& shown) {

@@ -1,5 +1,7 @@
 #include "display/core/DecodeSize.h"
 
+#include "display/core/ExifOrientation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,4 +22,25 @@ QSize drawnSizeFor(const DisplayRequest& req, const ViewArea& view, double devic
     if (!(s > 0.0)) return {req.W, req.H};
     const auto side = [s](int n) { return std::max(static_cast<int>(std::lround(n * s)), 1); };
     return {side(req.W), side(req.H)};
+}
+
+DecodeRules decodeRulesFor(const DisplayRequest& base, const ViewArea& view,
+                           double devicePixelRatio) {
+    const auto request = [base](QSize full, int orientation) {
+        DisplayRequest r = base;
+        r.W = full.width();
+        r.H = full.height();
+        r.orientation = orientation;
+        return r;
+    };
+    const double ratio = devicePixelRatio;
+    DecodeRules rules;
+    rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
+    rules.pixelSize = [request, view, ratio](QSize full, int orientation) {
+        return decodeSizeFor(request(full, orientation), view, ratio);
+    };
+    rules.drawnSize = [request, view, ratio](QSize full, int orientation) {
+        return drawnSizeFor(request(full, orientation), view, ratio);
+    };
+    return rules;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/core/DisplayGeometry.h"
+#include "platform/PictureDecoder.h"
 
 #include <QSize>
 
@@ -12,3 +13,9 @@ QSize decodeSizeFor(const DisplayRequest& req, const ViewArea& view, double devi
 // The size in device pixels, along the picture's own axes, that it is drawn at as `req` asks,
 // enlarged as well as reduced: what a picture drawn from outlines is rendered at.
 QSize drawnSizeFor(const DisplayRequest& req, const ViewArea& view, double devicePixelRatio = 1.0);
+
+// The rules the viewer decodes each picture by to draw it as `base` asks in `view` (each file's
+// size and orientation filled in): the EXIF orientation read from the open file, the decode
+// size and the drawn size. Everything is copied: the rules run on worker threads.
+DecodeRules decodeRulesFor(const DisplayRequest& base, const ViewArea& view,
+                           double devicePixelRatio);
