@@ -5,7 +5,8 @@
 //   (c) crossing into the next folder                    (d) slideshow at speed 10
 //   (e) resident memory after 100 and after 2,000 steps
 // Run: QT_QPA_PLATFORM=offscreen ./bench_stepping [step|jump|slideshow|memory|all] [photo dir]
-//      ./bench_stepping soak [photo dir] [steps]: resident memory over a long slideshow
+//      ./bench_stepping soak [photo dir] [steps] [expand|real]: resident memory over a long
+//      slideshow, pictures kept at the window's size ("Expand", the default) or full size
 #include "BenchPhotos.h"
 
 #include "app/MainWindow.h"
@@ -171,11 +172,15 @@ void benchSlideshow(const QString& base) {
 
 // A long slideshow looping in one folder of more pictures than the cache holds, so that every
 // picture is decoded, kept and evicted again and again.
-void benchSoak(const QString& base, int steps) {
+// `fitting` is the fitting menu's value: 2 "Expand" keeps each picture at the window's size,
+// 0 "Real" at its full size, so that the cache is full long before step 100.
+void benchSoak(const QString& base, int steps, int fitting) {
     Viewer v(base);
+    v.w.BevelFit->setMenuValue(fitting);
     v.w.Slider1->setValue(10);
     QCoreApplication::processEvents();
-    long at100 = 0, atEnd = 0;
+    long at100 = 0, at200 = 0, atEnd = 0;
+    qint64 cacheAt100 = 0;
     int shown = 0;
     FolderItemPtr last = v.w.CurFile;
     QTimer watch;
@@ -185,7 +190,11 @@ void benchSoak(const QString& base, int steps) {
         if (v.w.CurFile == last) return;
         last = v.w.CurFile;
         ++shown;
-        if (shown == 100) at100 = rssKiB();
+        if (shown == 100) {
+            at100 = rssKiB();
+            cacheAt100 = v.loader().cache().bytesUsed();
+        }
+        if (shown == 200) at200 = rssKiB();
         if (shown == steps || v.w.Direction == 0) {
             atEnd = rssKiB();
             loop.quit();
@@ -199,10 +208,13 @@ void benchSoak(const QString& base, int steps) {
     loop.exec();
     v.w.Direction = 0;
     v.w.initButtons();
-    std::printf("soak: slideshow of %d steps in %.0f s: %ld MiB after 100, %ld MiB after %d "
-                "(growth %.1f%%); cache %lld of %lld MiB\n",
-                shown, t.nsecsElapsed() / 1e9, at100 / 1024, atEnd / 1024, shown,
-                100.0 * (atEnd - at100) / std::max(at100, 1L), v.loader().cache().bytesUsed() >> 20,
+    std::printf("soak (%s): slideshow of %d steps in %.0f s: %ld MiB after 100 (cache %lld MiB), "
+                "%ld MiB after 200, %ld MiB after %d (growth %.1f%% from 100, %.1f%% from 200); "
+                "cache %lld of %lld MiB\n",
+                fitting == 0 ? "Real" : "Expand", shown, t.nsecsElapsed() / 1e9, at100 / 1024,
+                cacheAt100 >> 20, at200 / 1024, atEnd / 1024, shown,
+                100.0 * (atEnd - at100) / std::max(at100, 1L),
+                100.0 * (atEnd - at200) / std::max(at200, 1L), v.loader().cache().bytesUsed() >> 20,
                 v.loader().cache().budget() >> 20);
 }
 
@@ -275,7 +287,9 @@ int main(int argc, char* argv[]) {
                 QFile::encodeName(dir + QStringLiteral("/s%1.jpg").arg(i % 8)).constData(),
                 QFile::encodeName(dir + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')))
                     .constData());
-        benchSoak(dir, argc > 3 ? atoi(argv[3]) : 10000);
+        const int steps = argc > 3 ? atoi(argv[3]) : 10000;
+        const bool real = argc > 4 && QByteArray(argv[4]) == "real";
+        benchSoak(dir, steps, real ? 0 : 2);
     }
     setApplicationFolderForTesting(QString());
     return 0;
