@@ -22,6 +22,13 @@ norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   norandom=(setarch "$(uname -m)" -R)
 fi
+# Some kernels map memory where ThreadSanitizer cannot work at all, and some containers refuse
+# to turn the randomisation off: then there is nothing to check with, which is said, not failed.
+probe=$("${norandom[@]}" build-tsan/test_picture_loading -functions 2>&1) || true
+if grep -q "FATAL: ThreadSanitizer" <<<"$probe"; then
+  echo "thread check skipped: ThreadSanitizer cannot run here ($(grep -m1 FATAL <<<"$probe"))"
+  exit 0
+fi
 "${norandom[@]}" ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
   -R '^(viewer\.|unit\.test_picture_loading$)'
 echo "thread check: $((SECONDS - start)) s"
