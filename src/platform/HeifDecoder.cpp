@@ -4,6 +4,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -69,6 +70,11 @@ QImage decode(const QByteArray& data, const AcceptSize& accept) {
     const QSize full(heif_image_handle_get_width(handle.get()),
                      heif_image_handle_get_height(handle.get()));
     if (full.isEmpty() || !accept(full)) return {};
+    // A grid may claim an output far larger than the picture's declared size, and libheif
+    // would fill it: no side may pass the declared size by more than the padding of coded
+    // pictures to whole coding blocks (up to 64 pixels), and nothing larger comes out.
+    heif_context_set_maximum_image_size_limit(context.get(),
+                                              std::max(full.width(), full.height()) + 128);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     heif_image* rawImage = nullptr;
@@ -83,7 +89,7 @@ QImage decode(const QByteArray& data, const AcceptSize& accept) {
     int stride = 0;
     const uint8_t* plane =
         heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!plane || w <= 0 || h <= 0) return {};
+    if (!plane || w <= 0 || h <= 0 || w > full.width() || h > full.height()) return {};
     QImage image(w, h, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (image.isNull()) return {};
     const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3);

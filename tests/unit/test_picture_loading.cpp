@@ -310,6 +310,8 @@ void TestPictureLoading::fuzzFindings() {
         headerOnly.isPicture(path, quarterSize());
         const PictureLoader::Result shown = full.load(path, quarterSize());
         if (shown.picture) QVERIFY2(!shown.picture->image().isNull(), qPrintable(name));
+        // Files that must be refused say so in their name.
+        if (name.endsWith("_refused")) QVERIFY2(!shown.picture, qPrintable(name));
     }
 }
 
