@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary walks a hostile folder tree under a real X server: broken, empty and
 # oversized pictures, link loops, dangling links, a FIFO named like a picture, names that are
-# not UTF-8 or hold a newline, unreadable entries. Aliases are resolved, the speed is the
+# not UTF-8 or hold a newline, unreadable entries, a folder of 20,000 files. Aliases are resolved, the speed is the
 # highest. Every good picture must be reached in order, forward and back, by single steps, by
 # End and Home and by the fastest slideshow; the program must live on, also while pictures in
 # one folder are renamed, cut short and replaced under it, and not one name, byte, mode or time
@@ -20,7 +20,7 @@ mkdir -p "$work/app" "$work/config/Orvane Co"
 cp "$bin" "$work/app/lumora"
 ln -s "$(dirname "$bin")/resources" "$work/app/resources"
 tree="$work/app/image"
-mkdir -p "$tree"/{A/deep,B,C,Y_churn,Z_empty}
+mkdir -p "$tree"/{A/deep,B,C,W_many,Y_churn,Z_empty}
 
 # Good pictures, each of its own colour.
 convert -size 320x240 xc:red "$tree/01_first.jpg"
@@ -46,6 +46,16 @@ perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
     $c ^= $b; for (1 .. 8) { $c = ($c & 1) ? (($c >> 1) ^ 0xedb88320) : ($c >> 1) } }
   substr($d, 29, 4) = pack("N", $c ^ 0xffffffff);
   open my $o, ">:raw", $ARGV[1] or die; print $o $d;' "$tree/A/a1.png" "$tree/05_huge.png"
+# 20,000 files in one folder: two good pictures around 2,000 cut PNGs and 17,998 texts.
+cp "$tree/A/a1.png" "$tree/W_many/0000_first.png"
+cp "$tree/B/b1.gif" "$tree/W_many/zzzz_last.gif"
+perl -e 'my ($dir, $from) = @ARGV;
+  open my $f, "<:raw", $from or die; read $f, my $cut, 40;
+  for my $i (1 .. 17998) {
+    my $n = sprintf("%05d", $i);
+    if ($i <= 2000) { open my $p, ">:raw", "$dir/p$n.png" or die; print $p $cut; close $p; }
+    open my $t, ">", "$dir/t$n.txt" or die; print $t "note $i\n"; close $t;
+  }' "$tree/W_many" "$tree/A/a1.png"
 mkfifo "$tree/x.jpg"
 printf 'just words\n' >"$tree/notes.txt"
 ln -s 07_loop2 "$tree/07_loop1"
@@ -79,7 +89,7 @@ echo "unreadable entries: $locks"
 # In walk order: a folder's own pictures, then its sub-folders. Patterns: the name that is not
 # UTF-8 shows decoded, so it is matched as the one picture of its folder.
 expected=(01_first.jpg 04_half.jpg 09_link.jpg A/a1.png A/deep/d.png B/b1.gif
-    "B/nl"$'\n'"name.png" "C/*.png")
+    "B/nl"$'\n'"name.png" "C/*.png" W_many/0000_first.png W_many/zzzz_last.gif)
 
 # Every entry with its kind, mode, size, times and link target, and every checksum; Y_churn is
 # the test's own, changed under the viewer at the end.
@@ -130,6 +140,15 @@ settles() { # waits until the title has stayed the same for a second
         last=$now
     done
     return 1
+}
+# Waits for the title to name $1 (bounded): a step over the files of W_many that cannot be
+# shown takes a while, longer than settles can tell from a stop.
+reaches() {
+    for _ in $(seq 900); do
+        shows "$1" >/dev/null && return 0
+        sleep 0.1
+    done
+    shows "$1"
 }
 alive() { kill -0 "$app" 2>/dev/null; }
 # Shift stays down until the viewer has answered, whatever the load on the machine.
@@ -185,12 +204,14 @@ settles || true
 check "Home lands on the first picture" shows "${expected[0]}"
 
 # The fastest slideshow over the whole tree, forward to the end and back to the start.
+started=$SECONDS
 shifted Right "$(title)"
+check "the fastest slideshow ends on the last picture" reaches "${expected[-1]}"
 settles || true
-check "the fastest slideshow ends on the last picture" shows "${expected[-1]}"
+check "and stays there" shows "${expected[-1]}"
 shifted Left "$(title)"
-settles || true
-check "and back on the first" shows "${expected[0]}"
+check "and back on the first" reaches "${expected[0]}"
+echo "the slideshow there and back took about $((SECONDS - started)) s"
 check "alive after the slideshows" alive
 
 # Pictures renamed, cut short, replaced and deleted under the viewer while the fastest slideshow
@@ -212,9 +233,18 @@ churner=$!
 sleep 1
 for _ in 1 2 3; do
     shifted Right "$(title)"
+    # The walk ends on the last good picture or on one of Y_churn's, or on a cleared title when
+    # the picture shown was just deleted.
+    for _ in $(seq 900); do
+        case "$(title)" in
+        "$tree/${expected[-1]}" | "$tree/Y_churn/"*) break ;;
+        "$tree/"*) sleep 0.1 ;;
+        *) break ;;
+        esac
+    done
     settles || true
     shifted Left "$(title)"
-    settles || true
+    reaches "${expected[0]}" >/dev/null || true
 done
 touch "$work/stop"
 wait "$churner"
@@ -237,7 +267,7 @@ snapshot >"$work/after"
 check "the tree is unchanged: names, kinds, modes, sizes, times, links and contents" \
     cmp -s "$work/before" "$work/after"
 if [[ -s "$work/stderr" ]]; then
-    echo "--- the viewer's standard error:"
-    cat "$work/stderr"
+    echo "--- the viewer's standard error, $(wc -l <"$work/stderr") lines, repeats folded:"
+    sort "$work/stderr" | uniq -c | sort -rn | head -n 20
 fi
 exit $fail
