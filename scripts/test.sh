@@ -27,7 +27,7 @@ if [[ "${CI:-}" == true || "${LUMORA_SANITIZE:-}" == 1 ]]; then
   # The leak checker's own stop of all threads at exit can crash while media threads wind down
   # ("Tracer caught signal 11") after every test function passed, so a failed test is run once
   # more: a real finding is made again and still fails it.
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:2
+  LUMORA_E2E_MANY=100 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:2
   echo "sanitizer pass: $((SECONDS - start)) s"
   bash scripts/thread_check.sh
   bash scripts/fuzz.sh 60

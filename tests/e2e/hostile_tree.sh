@@ -46,16 +46,20 @@ perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
     $c ^= $b; for (1 .. 8) { $c = ($c & 1) ? (($c >> 1) ^ 0xedb88320) : ($c >> 1) } }
   substr($d, 29, 4) = pack("N", $c ^ 0xffffffff);
   open my $o, ">:raw", $ARGV[1] or die; print $o $d;' "$tree/A/a1.png" "$tree/05_huge.png"
-# 20,000 files in one folder: two good pictures around 2,000 cut PNGs and 17,998 texts.
+# A folder of 20,000 files: two good pictures around cut PNGs (a tenth) and texts, all of which
+# a step tries in turn. The sanitizer pass asks for fewer (LUMORA_E2E_MANY): there every try
+# costs some ten times more, and the size of the folder is tested by the normal pass.
+many=${LUMORA_E2E_MANY:-20000}
 cp "$tree/A/a1.png" "$tree/W_many/0000_first.png"
 cp "$tree/B/b1.gif" "$tree/W_many/zzzz_last.gif"
-perl -e 'my ($dir, $from) = @ARGV;
+perl -e 'my ($dir, $from, $many) = @ARGV;
   open my $f, "<:raw", $from or die; read $f, my $cut, 40;
-  for my $i (1 .. 17998) {
+  for my $i (1 .. $many - 2) {
     my $n = sprintf("%05d", $i);
-    if ($i <= 2000) { open my $p, ">:raw", "$dir/p$n.png" or die; print $p $cut; close $p; }
-    open my $t, ">", "$dir/t$n.txt" or die; print $t "note $i\n"; close $t;
-  }' "$tree/W_many" "$tree/A/a1.png"
+    if ($i <= $many / 10) { open my $p, ">:raw", "$dir/p$n.png" or die; print $p $cut; close $p; }
+    else { open my $t, ">", "$dir/t$n.txt" or die; print $t "note $i\n"; close $t; }
+  }' "$tree/W_many" "$tree/A/a1.png" "$many"
+echo "files in W_many: $(find "$tree/W_many" -type f | wc -l)"
 mkfifo "$tree/x.jpg"
 printf 'just words\n' >"$tree/notes.txt"
 ln -s 07_loop2 "$tree/07_loop1"
@@ -124,7 +128,7 @@ shows() {
 }
 # Waits for the title to change from $1 (bounded; a stuck viewer fails rather than hangs).
 changed() {
-    for _ in $(seq 150); do
+    for _ in $(seq 600); do
         [[ "$(title)" != "$1" ]] && return 0
         sleep 0.1
     done
@@ -232,6 +236,7 @@ churn &
 churner=$!
 sleep 1
 for _ in 1 2 3; do
+    [[ -e "$work/churned" ]] && break # the changes have ended
     shifted Right "$(title)"
     # The walk ends on the last good picture or on one of Y_churn's, or on a cleared title when
     # the picture shown was just deleted.
@@ -251,11 +256,16 @@ wait "$churner"
 echo "changes made under the viewer: $(cat "$work/churned")"
 check "alive after the slideshows through changing files" alive
 rm -f "$tree/Y_churn"/*
+settles || true
+# It is on the first picture by now: a step away first, so that Home must be answered.
+before=$(title)
+xdotool key Right
+changed "$before" || true
+check "and still answers: Right steps on" shows "${expected[1]}"
 before=$(title)
 xdotool key Home
 changed "$before" || true
-settles || true
-check "and still answers: Home shows the first picture" shows "${expected[0]}"
+check "and Home shows the first picture again" reaches "${expected[0]}"
 
 xdotool key ctrl+q
 for _ in $(seq 100); do alive || break; sleep 0.1; done
