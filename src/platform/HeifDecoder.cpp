@@ -72,7 +72,8 @@ QImage decode(const QByteArray& data, const AcceptSize& accept) {
     if (full.isEmpty() || !accept(full)) return {};
     // A grid may claim an output far larger than the picture's declared size, and libheif
     // would fill it: no side may pass the declared size by more than the padding of coded
-    // pictures to whole coding blocks (up to 64 pixels), and nothing larger comes out.
+    // pictures to whole coding blocks (up to 64 pixels, twice that for room), and nothing
+    // larger than the declared size comes out.
     heif_context_set_maximum_image_size_limit(context.get(),
                                               std::max(full.width(), full.height()) + 128);
 
