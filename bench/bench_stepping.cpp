@@ -11,9 +11,9 @@
 
 #include "app/MainWindow.h"
 #include "folder/FolderRefPopupMenu.h"
-#include "platform/AppFolders.h"
-#include "platform/PictureDecoder.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
+#include "platform/files/AppFolders.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/Slider.h"

@@ -6,7 +6,7 @@
 // decode size and drawn size of a window, so that the reduced JPEG decode, the reductions and the
 // outline rendering run as well as the full decode and the header-only read of hide mode.
 #include "display/core/DecodeSize.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/core/CommandLine.h"
 #include "folder/core/Globals.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 #include "platform/widgets/MsgBox.h"
 
 #include <QApplication>

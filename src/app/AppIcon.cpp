@@ -1,6 +1,6 @@
 #include "app/AppIcon.h"
 
-#include "platform/AppFolders.h"
+#include "platform/files/AppFolders.h"
 
 #include <QFile>
 

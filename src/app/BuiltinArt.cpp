@@ -1,8 +1,8 @@
 // The built-in pictures and cursors, read from resources/ on first use and kept.
 #include "app/MainWindow.h"
 
-#include "platform/AppFolders.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
+#include "platform/files/AppFolders.h"
 
 #include <QPixmap>
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/FolderItem.h"
-#include "platform/Movie.h"
-#include "platform/Picture.h"
-#include "platform/PixmapShape.h"
+#include "pictures/Picture.h"
+#include "pictures/PixmapShape.h"
 #include "platform/Timer.h"
+#include "platform/files/FolderItem.h"
+#include "platform/movies/Movie.h"
 
 #include <QCursor>
 #include <QMainWindow>

@@ -5,7 +5,7 @@
 #include "display/SpinCircle.h"
 #include "display/core/DisplayGeometry.h"
 #include "folder/FolderRefPopupMenu.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"

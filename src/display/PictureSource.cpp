@@ -5,7 +5,7 @@
 #include "display/SpinCircle.h"
 #include "display/core/DecodeSize.h"
 #include "folder/core/Globals.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 
 PictureLoader& MainWindow::pictureLoader() {

@@ -1,6 +1,6 @@
 #pragma once
 #include "folder/core/FolderScan.h"
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 #include "platform/widgets/PopupMenu.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "windows/AboutWindow.h"
 
 #include "LumoraVersion.h"
-#include "platform/AppFolders.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 #include "platform/Timer.h"
+#include "platform/files/AppFolders.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
 #include "windows/core/WindowGeometry.h"

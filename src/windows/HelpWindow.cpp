@@ -1,8 +1,8 @@
 #include "windows/HelpWindow.h"
 
 #include "LumoraVersion.h"
-#include "platform/AppFolders.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
+#include "platform/files/AppFolders.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Rectangle.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Writing small test files into a test's own temporary folder.
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // finds its own folder.
 #include "TestFiles.h"
 #include "app/core/CommandLine.h"
-#include "platform/AppFolders.h"
+#include "platform/files/AppFolders.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "platform/AppFolders.h"
-#include "platform/FolderItem.h"
-#include "platform/NaturalOrder.h"
-#include "platform/PictureDecoder.h"
-#include "platform/Volumes.h"
+#include "pictures/PictureDecoder.h"
+#include "platform/files/AppFolders.h"
+#include "platform/files/FolderItem.h"
+#include "platform/files/NaturalOrder.h"
+#include "platform/files/Volumes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
-#include "platform/FolderItem.h"
-#include "platform/Movie.h"
+#include "platform/files/FolderItem.h"
+#include "platform/movies/Movie.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "TestFiles.h"
-#include "platform/FolderItem.h"
-#include "platform/Picture.h"
-#include "platform/PictureDecoder.h"
-#include "platform/PixmapShape.h"
+#include "pictures/Picture.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/PixmapShape.h"
+#include "platform/files/FolderItem.h"
 
 #include <QBuffer>
 #include <QFile>

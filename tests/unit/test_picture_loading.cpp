@@ -1,8 +1,8 @@
 // Decoding for the view: the size chosen for each fitting and turn, the cache that must never
 // serve an old version of a file, and the loader that reads ahead.
 #include "display/core/DecodeSize.h"
-#include "platform/PictureCache.h"
-#include "platform/PictureLoader.h"
+#include "pictures/PictureCache.h"
+#include "pictures/PictureLoader.h"
 
 #include <QBuffer>
 #include <QDir>

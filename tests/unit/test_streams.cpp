@@ -1,9 +1,9 @@
 #include "TestFiles.h"
-#include "platform/BinaryStream.h"
-#include "platform/FolderItem.h"
-#include "platform/MemoryBlock.h"
-#include "platform/TextInputStream.h"
-#include "platform/TextOutputStream.h"
+#include "platform/files/FolderItem.h"
+#include "platform/streams/BinaryStream.h"
+#include "platform/streams/MemoryBlock.h"
+#include "platform/streams/TextInputStream.h"
+#include "platform/streams/TextOutputStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for driving MainWindow headless on a generated folder tree.
-#include "platform/AppFolders.h"
+#include "platform/files/AppFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "display/SpinCircle.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"

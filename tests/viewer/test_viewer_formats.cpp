@@ -4,7 +4,7 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Oval.h"

@@ -1,7 +1,7 @@
 // The folder listing popup: rows, totals, entries behind rows and the row it selects.
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 
 #include <QDir>
 #include <QFile>

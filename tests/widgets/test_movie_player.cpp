@@ -1,8 +1,8 @@
 // The movie player: no auto-play, its bar under the picture, the controls acting on playback,
 // and files it cannot play left blank without a crash.
-#include "platform/FolderItem.h"
-#include "platform/Movie.h"
 #include "platform/Timer.h"
+#include "platform/files/FolderItem.h"
+#include "platform/movies/Movie.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MovieControllerBar.h"
 #include "platform/widgets/MoviePlayer.h"

@@ -1,6 +1,6 @@
 // Message boxes, the folder chooser and the desktop services, through their test seams and,
 // for message boxes, through the real dialog.
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 #include "platform/widgets/FolderChooser.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/SystemServices.h"

@@ -1,5 +1,5 @@
 // Popup rows, canvas drawing and mouse, shapes and arrows at the sizes the panel uses them.
-#include "platform/Picture.h"
+#include "pictures/Picture.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Oval.h"
 #include "platform/widgets/PopupMenu.h"

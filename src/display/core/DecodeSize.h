@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/core/DisplayGeometry.h"
-#include "platform/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 
 #include <QSize>
 

@@ -1,7 +1,7 @@
 #include "display/core/ExifOrientation.h"
 
 #include "display/core/ExifParser.h"
-#include "platform/BinaryStream.h"
+#include "platform/streams/BinaryStream.h"
 
 #include <QIODevice>
 

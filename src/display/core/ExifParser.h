@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MemoryBlock.h"
+#include "platform/streams/MemoryBlock.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "folder/core/Globals.h"
 
 #include "folder/core/EntryKind.h"
-#include "platform/Volumes.h"
+#include "platform/files/Volumes.h"
 #include "settings/core/PrefsCore.h"
 
 namespace Globals {

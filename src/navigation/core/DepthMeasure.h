@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 
 #include <filesystem>
 #include <functional>

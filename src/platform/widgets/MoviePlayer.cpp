@@ -1,7 +1,7 @@
 #include "platform/widgets/MoviePlayer.h"
 
-#include "platform/RegularFile.h"
 #include "platform/Timer.h"
+#include "platform/files/RegularFile.h"
 #include "platform/widgets/ControlStyle.h"
 #include "platform/widgets/MovieControllerBar.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Movie.h"
+#include "platform/movies/Movie.h"
 
 #include <QWidget>
 

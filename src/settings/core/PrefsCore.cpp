@@ -1,9 +1,9 @@
 #include "PrefsCore.h"
 
-#include "platform/AppFolders.h"
-#include "platform/FolderItem.h"
-#include "platform/RegularFile.h"
-#include "platform/TextOutputStream.h"
+#include "platform/files/AppFolders.h"
+#include "platform/files/FolderItem.h"
+#include "platform/files/RegularFile.h"
+#include "platform/streams/TextOutputStream.h"
 
 #include <QByteArray>
 #include <QFileInfo>

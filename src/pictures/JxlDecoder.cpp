@@ -1,0 +1,100 @@
+#include "pictures/JxlDecoder.h"
+
+#include <QColorSpace>
+
+#include <jxl/decode.h>
+
+#include <memory>
+
+namespace {
+
+struct DecoderFree {
+    void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
+};
+
+// Orientations 5 to 8 turn the picture by a quarter: its sides swap once applied.
+QSize shownSize(const JxlBasicInfo& info) {
+    const bool swapped = info.orientation >= JXL_ORIENT_TRANSPOSE;
+    return swapped ? QSize(int(info.ysize), int(info.xsize))
+                   : QSize(int(info.xsize), int(info.ysize));
+}
+
+} // namespace
+
+namespace JpegXlDecoder {
+
+bool takes(const QByteArray& head) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(head.constData());
+    const JxlSignature s = JxlSignatureCheck(bytes, static_cast<size_t>(head.size()));
+    return s == JXL_SIG_CODESTREAM || s == JXL_SIG_CONTAINER;
+}
+
+QImage decode(const QByteArray& data, const AcceptSize& accept) {
+    std::unique_ptr<JxlDecoder, DecoderFree> dec(JxlDecoderCreate(nullptr));
+    if (!dec) return {};
+    if (JxlDecoderSubscribeEvents(dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                                 JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS)
+        return {};
+    if (JxlDecoderSetInput(dec.get(), reinterpret_cast<const uint8_t*>(data.constData()),
+                           static_cast<size_t>(data.size())) != JXL_DEC_SUCCESS)
+        return {};
+    JxlDecoderCloseInput(dec.get());
+
+    JxlBasicInfo info{};
+    JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    QImage image;
+    QColorSpace space;
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(dec.get());
+        switch (status) {
+        case JXL_DEC_BASIC_INFO: {
+            if (JxlDecoderGetBasicInfo(dec.get(), &info) != JXL_DEC_SUCCESS) return {};
+            const QSize full = shownSize(info);
+            if (full.isEmpty() || !accept(full)) return {};
+            const bool grey = info.num_color_channels == 1 && info.alpha_bits == 0;
+            format.num_channels = grey ? 1 : 4;
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            size_t size = 0;
+            if (JxlDecoderGetICCProfileSize(dec.get(), &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                                            &size) == JXL_DEC_SUCCESS &&
+                size > 0) {
+                QByteArray icc(static_cast<qsizetype>(size), Qt::Uninitialized);
+                if (JxlDecoderGetColorAsICCProfile(
+                        dec.get(), &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                        reinterpret_cast<uint8_t*>(icc.data()), size) == JXL_DEC_SUCCESS)
+                    space = QColorSpace::fromIccProfile(icc);
+            }
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            const QSize full = shownSize(info);
+            image = QImage(full, format.num_channels == 1 ? QImage::Format_Grayscale8
+                                 : info.alpha_bits        ? QImage::Format_RGBA8888
+                                                          : QImage::Format_RGBX8888);
+            if (image.isNull()) return {};
+            // Rows are packed in the buffer: the image's lines must be exactly as long.
+            format.align = static_cast<size_t>(image.bytesPerLine());
+            size_t needed = 0;
+            if (JxlDecoderImageOutBufferSize(dec.get(), &format, &needed) != JXL_DEC_SUCCESS ||
+                needed > static_cast<size_t>(image.sizeInBytes()))
+                return {};
+            if (JxlDecoderSetImageOutBuffer(dec.get(), &format, image.bits(),
+                                            static_cast<size_t>(image.sizeInBytes())) !=
+                JXL_DEC_SUCCESS)
+                return {};
+            break;
+        }
+        case JXL_DEC_FULL_IMAGE:
+            // The first frame is the picture; an animation's other frames are not shown.
+            image.setColorSpace(space);
+            return image;
+        default:
+            // Errors, truncated input (with the input closed) and anything unexpected.
+            return {};
+        }
+    }
+}
+
+} // namespace JpegXlDecoder

@@ -1,0 +1,191 @@
+#include "pictures/PictureDecoder.h"
+
+#include "pictures/ColourProfile.h"
+#include "pictures/HeifDecoder.h"
+#include "pictures/JxlDecoder.h"
+#include "platform/files/RegularFile.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <memory>
+#include <optional>
+
+#include <malloc.h>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray suffixOf(const std::filesystem::path& path) {
+    const std::string ext = path.extension().native();
+    if (ext.size() < 2) return {};
+    return QByteArray(ext.data() + 1, static_cast<qsizetype>(ext.size() - 1)).toLower();
+}
+
+// What a full decode would allocate; a reduced decode must refuse exactly what a full one would,
+// so that whether an entry is a picture never depends on the size it is shown at.
+bool withinAllocationLimit(const QSize& size, QImage::Format format) {
+    const int limitMB = QImageReader::allocationLimit();
+    if (limitMB <= 0) return true;
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * qMax(bits, 1) + 31) / 32 * 4;
+    return bytesPerLine * size.height() <= qint64(limitMB) * 1024 * 1024;
+}
+
+// libjpeg decodes at 1/2, 1/4 or 1/8 of the size for a fraction of the work: the smallest of
+// those that still covers `wanted`.
+QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
+    int denom = 1;
+    while (denom < 8) {
+        const int next = denom * 2;
+        const int w = (full.width() + next - 1) / next, h = (full.height() + next - 1) / next;
+        if (w < wanted.width() || h < wanted.height()) break;
+        denom = next;
+    }
+    return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
+}
+
+// Halving by exact 2x2 averages first, then area averaging the rest: a lone area average over
+// a window of a fractional number of pixels still leaves fine regular detail (fabric, screens,
+// stripes) as moire, halving first turns it into an even tone.
+QImage reduceSmoothly(QImage image, const QSize& wanted) {
+    while (image.width() >= 2 * wanted.width() && image.height() >= 2 * wanted.height())
+        image = image.scaled(image.width() / 2, image.height() / 2, Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+struct Reading {
+    QImage image;
+    bool recognised = false;
+};
+
+// One attempt with one decoder (by suffix, or by content when `format` is empty).
+Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules* rules,
+                 PictureFacts& facts) {
+    Reading result;
+    device.seek(0);
+    QImageReader reader(&device, format);
+    reader.setAutoTransform(false);
+    if (!reader.canRead()) return result;
+    const QSize full = reader.size();
+    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
+    result.recognised = true;
+    facts.fullSize = full;
+    facts.scalable = reader.format().startsWith("svg");
+    if (!rules) return result; // header only
+    const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
+    if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
+    const bool reduce =
+        wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
+    const QByteArray decoder = reader.format().toLower();
+    if (reduce && (decoder == "jpeg" || decoder == "jpg"))
+        reader.setScaledSize(jpegScaledSize(full, wanted));
+    if (!reader.read(&result.image)) {
+        result.image = QImage();
+        return result;
+    }
+    if (!full.isValid()) facts.fullSize = result.image.size();
+    // Colours are converted before reducing: the average of converted pixels is the true one.
+    convertToSrgb(result.image);
+    if (reduce && result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
+// HEIF, AVIF and JPEG XL: told apart by their first bytes whatever their suffix. Their
+// decoders turn the picture upright themselves, so the file's EXIF orientation is not applied
+// again. Returns nothing when the file is none of these.
+std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rules,
+                                       PictureFacts& facts) {
+    device.seek(0);
+    const QByteArray head = device.peek(64);
+    QImage (*decode)(const QByteArray&, const AcceptSize&) = nullptr;
+    if (HeifDecoder::takes(head))
+        decode = &HeifDecoder::decode;
+    else if (JpegXlDecoder::takes(head))
+        decode = &JpegXlDecoder::decode;
+    else
+        return std::nullopt;
+    facts.orientation = 1;
+    const QByteArray data = device.readAll();
+    Reading result;
+    const AcceptSize accept = [&](QSize full) {
+        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) return false;
+        result.recognised = true;
+        facts.fullSize = full;
+        return rules != nullptr; // header only: the size is all that was wanted
+    };
+    result.image = decode(data, accept);
+    if (result.image.isNull() || !rules) return result;
+    convertToSrgb(result.image);
+    const QSize wanted = plannedPixelSize(*rules, facts);
+    if (result.image.size() != facts.fullSize) facts.fullSize = result.image.size();
+    if (wanted.isValid() && wanted != result.image.size())
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
+} // namespace
+
+QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
+    if (facts.scalable && rules.drawnSize && facts.fullSize.isValid()) {
+        const QSize drawn = rules.drawnSize(facts.fullSize, facts.orientation);
+        if (drawn.isValid() && withinAllocationLimit(drawn, QImage::Format_ARGB32)) return drawn;
+    }
+    if (!rules.pixelSize || !facts.fullSize.isValid()) return facts.fullSize;
+    const QSize wanted = rules.pixelSize(facts.fullSize, facts.orientation);
+    if (!wanted.isValid() || wanted.width() >= facts.fullSize.width() ||
+        wanted.height() >= facts.fullSize.height())
+        return facts.fullSize;
+    return wanted;
+}
+
+DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRules& rules,
+                             bool headerOnly) {
+    DecodedPicture out;
+    // Opened by descriptor: the native path reaches names that are not valid UTF-8.
+    const int fd = openRegularFile(path);
+    if (fd < 0) return out;
+    out.id = FileIdentity::ofOpen(fd, path);
+    // The descriptor is closed here, after the QFile on it is gone, not by Qt: the thread
+    // check then sees each worker's descriptor from open to close.
+    const std::unique_ptr<const int, void (*)(const int*)> closer(
+        &fd, [](const int* d) { ::close(*d); });
+    QFile device;
+    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
+    if (rules.orientation) {
+        out.facts.orientation = rules.orientation(device);
+        device.seek(0);
+    }
+    // The suffix picks the decoder first (some formats have no signature); a file whose
+    // content does not match its suffix is then tried by its content.
+    const DecodeRules* decodeRules = headerOnly ? nullptr : &rules;
+    const QByteArray suffix = suffixOf(path);
+    Reading r;
+    if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
+        r = std::move(*library);
+    } else {
+        if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
+        const bool done = headerOnly ? r.recognised : !r.image.isNull();
+        if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
+    }
+    out.facts.isPicture =
+        headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
+    if (!out.facts.isPicture || headerOnly) return out;
+    out.pixelSize = plannedPixelSize(rules, out.facts);
+    out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);
+    return out;
+}
+
+void setImageAllocationLimitMB(int mb) {
+    QImageReader::setAllocationLimit(qMax(0, mb));
+}
+
+void keepPictureMemoryFlat() {
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pictures/PictureCache.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/WorkerThreads.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Gives the viewer its pictures: from the cache, from a read-ahead under way, or decoded on the
+// spot, and decodes the pictures the viewer expects to show next on worker threads. Every call
+// is made from the user-interface thread; workers only decode and fill the cache, never touch
+// a widget.
+class PictureLoader {
+public:
+    static constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
+
+    explicit PictureLoader(qint64 cacheBudget = kDefaultBudget, int threads = 2);
+    // Drops the queued read-ahead and waits for the decodes already running.
+    ~PictureLoader();
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    struct Result {
+        PicturePtr picture; // nullptr: not a picture, or gone
+        int orientation = 0;
+    };
+    // The file as `rules` want it. One stat makes sure a kept picture is of this very version.
+    Result load(const std::filesystem::path& path, const DecodeRules& rules);
+    // Whether the file decodes as a picture, told by its header: for when nothing is drawn.
+    bool isPicture(const std::filesystem::path& path, const DecodeRules& rules);
+
+    // Replaces the read-ahead: work queued for other pictures is dropped, and these are decoded
+    // in this order.
+    void readAhead(const std::vector<std::filesystem::path>& paths, const DecodeRules& rules);
+    void cancelReadAhead();
+    void waitForReadAhead(); // for tests and benchmarks
+
+    PictureCache& cache() { return m_cache; }
+    int decodeCount() const { return m_decodes.load(); } // full or reduced decodes so far
+
+private:
+    struct Job;
+
+    Result fromCache(const FileIdentity& id, const DecodeRules& rules, bool& known);
+    Result decodeNow(const std::filesystem::path& path, const DecodeRules& rules);
+    void keep(const DecodedPicture& d);
+    void pruneJobs();
+    void decodeAhead(Job& job);
+
+    PictureCache m_cache;
+    std::map<std::string, std::shared_ptr<Job>> m_jobs; // by native path; UI thread only
+    std::atomic<int> m_decodes{0};
+    WorkerThreads m_workers; // last: its threads end before the rest goes
+};

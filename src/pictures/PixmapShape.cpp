@@ -1,0 +1,53 @@
+#include "pictures/PixmapShape.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The number of clockwise quarter turns when `degrees` is one (to well below a pixel's worth
+// across any screen), else -1.
+int exactQuarterTurns(double degrees) {
+    const double turns = degrees / 90.0;
+    const double nearest = std::round(turns);
+    if (std::fabs(turns - nearest) * 90.0 > 1e-6) return -1;
+    return ((static_cast<int>(nearest) % 4) + 4) % 4;
+}
+
+} // namespace
+
+PixmapShape::PixmapShape(PicturePtr source) : m_source(std::move(source)) {}
+
+void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
+    if (!m_source || m_source->image().isNull()) return;
+    const QImage& img = m_source->image();
+    const double degrees = Rotation * 180.0 / std::numbers::pi;
+    // The pixels may be fewer than the picture's full size: scale from pixels to screen.
+    const double sx = Scale * m_source->Width() / img.width();
+    const double sy = Scale * m_source->Height() / img.height();
+    const int quarter = exactQuarterTurns(degrees);
+    // Device pixels per logical one where it is drawn (2 on a high-density screen).
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.save();
+    // QPainter applies the last transform first: mirror, then scale, rotate, move to the centre.
+    // With y pointing down, a positive angle already turns clockwise on screen.
+    painter.translate(cx, cy);
+    const bool drawnAsDecoded = std::fabs(sx * ratio - 1.0) * img.width() <= 1.0 &&
+                                std::fabs(sy * ratio - 1.0) * img.height() <= 1.0;
+    if (quarter >= 0 && drawnAsDecoded) {
+        // Decoded at the drawn size and turned by quarter turns: every pixel lands on a pixel,
+        // so it is copied as it is, without the blur of resampling.
+        painter.rotate(90.0 * quarter);
+        if (mirrored) painter.scale(-1, 1);
+        painter.scale(1.0 / ratio, 1.0 / ratio);
+        painter.drawImage(QPoint(-(img.width() / 2), -(img.height() / 2)), img);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.rotate(degrees);
+        painter.scale(mirrored ? -sx : sx, sy);
+        painter.drawImage(QPointF(-img.width() / 2.0, -img.height() / 2.0), img);
+    }
+    painter.restore();
+}
