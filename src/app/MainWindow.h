@@ -6,9 +6,11 @@
 #include "platform/movies/Movie.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,6 +31,7 @@ class SpinCircle;
 class UpDownArrows;
 class WaitWindow;
 class PictureLoader;
+class InputQueue;
 struct DecodeRules;
 struct ViewArea;
 
@@ -179,6 +182,20 @@ public:
     void Timer6_Action();
     void manualStep(int direction); // an arrow key: one step, pausing a running move
 
+    // --- Keys that come faster than pictures (commands/HeldKeys.cpp) ---
+    // Keys and menu commands are served in order; plain steps that waited are counted and
+    // walked in one go by their headers, and the picture where they stop is drawn once decoded.
+    void queueStep(int direction);
+    void queueKey(const QString& key, bool shift);
+    bool deferWhileServing(std::function<void()> command); // false: run it now
+    void serveInput();
+    void walkSteps(int direction, int count);
+    void showWalkedPicture();
+    void PictureWaitTimer_Action();
+    FolderItemPtr heldPrediction(); // the file a worker decodes ahead of a held key
+    bool servingInput() const { return m_servingInput; }
+    FolderItemPtr awaitedFile() const { return m_awaited; }
+
     // --- Keyboard (commands/Keyboard.cpp) ---
     bool Event_KeyDown(const QString& key); // Shift as the keyboard holds it now
     bool Event_KeyDown(const QString& key, bool shift);
@@ -328,6 +345,7 @@ public:
     Timer* Timer5 = nullptr;
     Timer* Timer6 = nullptr;
     Timer* Timer7 = nullptr;
+    Timer* PictureWaitTimer = nullptr; // 10 ms while a walked-to picture is being decoded
 
     static const QColor kBackgroundColour;
 
@@ -374,4 +392,10 @@ private:
     quint64 m_lastMoveTime = 0;
     QPoint m_lastMovePos;
     std::unique_ptr<PictureLoader> m_loader;
+    std::unique_ptr<InputQueue> m_input;
+    bool m_servingInput = false;
+    bool m_walkOnly = false; // display only checks that the entry can be shown
+    FolderItemPtr m_awaited; // walked to, drawn once decoded
+    FolderItemPtr m_predicted;
+    QElapsedTimer m_lastStep;
 };

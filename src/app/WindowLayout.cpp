@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "commands/MenuBar.h"
+#include "commands/core/InputQueue.h"
 #include "display/SpinCircle.h"
 #include "display/core/DisplayGeometry.h"
 #include "folder/FolderRefPopupMenu.h"
@@ -53,7 +54,7 @@ void styleRound(RoundRectangle* r, QColor border) {
 
 } // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : m_input(std::make_unique<InputQueue>()) {
     // The menu bar and window settings first, then the controls in table order, then the
     // open handler.
     Menu = new MenuBar(this);
@@ -402,4 +403,6 @@ void MainWindow::createTimers() {
     Timer7 = make(500);
     Timer5->Action = [this](Timer*) { Timer5_Action(); };
     Timer5->setMode(Timer::ModeSingle);
+    PictureWaitTimer = make(10);
+    PictureWaitTimer->Action = [this](Timer*) { PictureWaitTimer_Action(); };
 }

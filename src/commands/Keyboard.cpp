@@ -47,13 +47,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     }
     // Shift as it was when the key went down: a busy viewer handles the key later, when the
     // user may already have let go of it.
-    Event_KeyDown(key, event->modifiers().testFlag(Qt::ShiftModifier));
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const char16_t c = key.at(0).unicode();
+    if (!shift && (c == kLeft || c == kRight))
+        queueStep(c == kRight ? 1 : -1);
+    else
+        queueKey(key, shift);
 }
 
 // A full-width space typed through an input method arrives as committed text.
 void MainWindow::inputMethodEvent(QInputMethodEvent* event) {
     const QString text = event->commitString();
-    if (!text.isEmpty()) Event_KeyDown(text);
+    if (!text.isEmpty()) queueKey(text, ShiftKeyDown());
     event->accept();
 }
 

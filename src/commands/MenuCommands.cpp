@@ -14,7 +14,11 @@
 
 void MainWindow::AddMenuHandlers() {
     auto add = [this](const char* name, auto handler) {
-        Menu->AddMenuHandler(QString::fromLatin1(name), handler);
+        Menu->AddMenuHandler(QString::fromLatin1(name), [this, handler](int index) {
+            // Chosen while keys before it are still served: it waits its turn.
+            if (deferWhileServing([handler, index] { handler(index); })) return true;
+            return handler(index);
+        });
     };
     add("BaseChange", [this](int) { return _BaseChange_Action(); });
     add("AppleAboutSS", [this](int) { return _AppleAboutSS_Action(); });

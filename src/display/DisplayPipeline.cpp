@@ -52,12 +52,12 @@ bool MainWindow::display(const FolderItemPtr& f) {
 
     if (sameCode(t->MacCreator(), "ttxt") && sameCode(t->MacType(), "PICT")) return true;
 
-    // Nothing is drawn in hide mode: the header tells whether the entry is a picture, and the
-    // decode is left to a worker, ready for when the picture is shown.
+    // Nothing is drawn in hide mode, nor while keys walk past: the header tells whether the
+    // entry is a picture, and the decode is left to a worker, ready for when it is shown.
     PicturePtr p;
     int orientation = 0;
     bool isPicture = false;
-    if (hideMode) {
+    if (hideMode || m_walkOnly) {
         isPicture = pictureLoader().isPicture(t->nativePath(), decodeRules());
     } else {
         const PictureLoader::Result loaded = pictureLoader().load(t->nativePath(), decodeRules());
@@ -77,6 +77,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
         KindMark->setFillColor(kMarkMovie);
     }
     if (!isPicture && !p) return true;
+    if (m_walkOnly) return false; // keys are walking past: whether it can be shown is enough
     if (Canvas1->isHidden()) {
         if (isPicture) pictureLoader().readAhead({t->nativePath()}, decodeRules());
         return false;

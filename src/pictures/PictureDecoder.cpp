@@ -1,5 +1,6 @@
 #include "pictures/PictureDecoder.h"
 
+#include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
@@ -65,7 +66,7 @@ struct Reading {
 };
 
 // One attempt with one decoder (by suffix, or by content when `format` is empty).
-Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules* rules,
+Reading readWith(CancellableFile& device, const QByteArray& format, const DecodeRules* rules,
                  PictureFacts& facts) {
     Reading result;
     device.seek(0);
@@ -85,7 +86,8 @@ Reading readWith(QIODevice& device, const QByteArray& format, const DecodeRules*
     const QByteArray decoder = reader.format().toLower();
     if (reduce && (decoder == "jpeg" || decoder == "jpg"))
         reader.setScaledSize(jpegScaledSize(full, wanted));
-    if (!reader.read(&result.image)) {
+    // A decoder cut short by a cancel still hands out rows; nothing more is done with them.
+    if (!reader.read(&result.image) || device.isCancelled()) {
         result.image = QImage();
         return result;
     }
@@ -146,7 +148,7 @@ QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
 }
 
 DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRules& rules,
-                             bool headerOnly) {
+                             bool headerOnly, const std::atomic<bool>* cancelled) {
     DecodedPicture out;
     // Opened by descriptor: the native path reaches names that are not valid UTF-8.
     const int fd = openRegularFile(path);
@@ -156,8 +158,9 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     // check then sees each worker's descriptor from open to close.
     const std::unique_ptr<const int, void (*)(const int*)> closer(
         &fd, [](const int* d) { ::close(*d); });
-    QFile device;
-    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
+    CancellableFile device(file, cancelled);
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);
@@ -173,6 +176,10 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
         if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
         const bool done = headerOnly ? r.recognised : !r.image.isNull();
         if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
+    }
+    if (cancelled && cancelled->load()) {
+        out.cancelled = true;
+        return out;
     }
     out.facts.isPicture =
         headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();

@@ -7,6 +7,7 @@
 
 #include <QSize>
 
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -39,14 +40,16 @@ struct DecodeRules {
 struct DecodedPicture {
     std::optional<FileIdentity> id; // the version read; nothing when it could not be opened
     PictureFacts facts;
-    QSize pixelSize;    // what the rules asked for (the cache key)
-    PicturePtr picture; // its pixels may be smaller than facts.fullSize
+    QSize pixelSize;        // what the rules asked for (the cache key)
+    PicturePtr picture;     // its pixels may be smaller than facts.fullSize
+    bool cancelled = false; // given up half-way: the facts say nothing about the file
 };
 
 // Opens and decodes one file as the rules ask. With `headerOnly`, only the facts are read:
-// whether a decoder takes the file, its full size and orientation. Thread-safe.
+// whether a decoder takes the file, its full size and orientation. Thread-safe. Once
+// `cancelled` is set the file gives no more bytes, so the decoder stops at its next read.
 DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRules& rules,
-                             bool headerOnly = false);
+                             bool headerOnly = false, const std::atomic<bool>* cancelled = nullptr);
 
 // The pixel size `rules` ask for a picture with `facts`.
 QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts);

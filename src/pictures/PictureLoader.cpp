@@ -1,5 +1,6 @@
 #include "pictures/PictureLoader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -11,6 +12,7 @@ struct PictureLoader::Job {
     std::filesystem::path path;
     DecodeRules rules;
     std::atomic<int> state{Queued};
+    std::atomic<bool> cancelled{false}; // running, but no longer wanted
     std::mutex mutex;
     std::condition_variable finished;
 
@@ -33,10 +35,10 @@ void PictureLoader::decodeAhead(Job& job) {
     if (!job.state.compare_exchange_strong(expected, Running)) return;
     bool known = false;
     if (const auto id = FileIdentity::of(job.path)) fromCache(*id, job.rules, known);
-    if (!known) {
-        const DecodedPicture d = decodePicture(job.path, job.rules);
+    if (!known && !job.cancelled) {
+        const DecodedPicture d = decodePicture(job.path, job.rules, false, &job.cancelled);
         ++m_decodes;
-        keep(d);
+        if (!d.cancelled) keep(d);
     }
     job.finish();
 }
@@ -101,6 +103,14 @@ PictureLoader::Result PictureLoader::load(const std::filesystem::path& path,
     return decodeNow(path, rules);
 }
 
+bool PictureLoader::has(const std::filesystem::path& path, const DecodeRules& rules) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    if (!id) return true; // gone: load() answers at once too
+    bool known = false;
+    fromCache(*id, rules, known);
+    return known;
+}
+
 bool PictureLoader::isPicture(const std::filesystem::path& path, const DecodeRules& rules) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return false;
@@ -118,18 +128,43 @@ void PictureLoader::pruneJobs() {
 }
 
 void PictureLoader::cancelReadAhead() {
+    dropJobsExcept({});
+}
+
+// Work for pictures the viewer no longer expects is dropped; a decode already running for one
+// is told to stop, so that its worker is free for what is wanted now.
+void PictureLoader::dropJobsExcept(const std::vector<std::filesystem::path>& wanted) {
     for (auto& [path, job] : m_jobs) {
+        const bool keep = std::any_of(wanted.begin(), wanted.end(),
+                                      [&](const auto& w) { return w.native() == path; });
+        if (keep) continue;
         int expected = Queued;
-        job->state.compare_exchange_strong(expected, Dropped);
+        if (!job->state.compare_exchange_strong(expected, Dropped)) job->cancelled = true;
     }
     pruneJobs();
 }
 
+bool PictureLoader::isReady(const std::filesystem::path& path) const {
+    const auto it = m_jobs.find(path.native());
+    if (it != m_jobs.end()) {
+        const int s = it->second->state.load();
+        if (s == Queued || s == Running) return false;
+    }
+    // Nothing under way for it: kept, or to be decoded on the spot.
+    return true;
+}
+
 void PictureLoader::readAhead(const std::vector<std::filesystem::path>& paths,
                               const DecodeRules& rules) {
-    cancelReadAhead();
+    dropJobsExcept(paths);
+    // Queued work not asked again is gone; what is still wanted starts again in the new order,
+    // unless it is already running.
     for (const std::filesystem::path& path : paths) {
-        if (m_jobs.count(path.native())) continue; // already being decoded
+        const auto it = m_jobs.find(path.native());
+        if (it != m_jobs.end() && !it->second->cancelled) {
+            int expected = Queued;
+            if (!it->second->state.compare_exchange_strong(expected, Dropped)) continue;
+        }
         auto job = std::make_shared<Job>();
         job->path = path;
         job->rules = rules;

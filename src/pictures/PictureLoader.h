@@ -30,6 +30,9 @@ public:
     };
     // The file as `rules` want it. One stat makes sure a kept picture is of this very version.
     Result load(const std::filesystem::path& path, const DecodeRules& rules);
+    // Whether load() would answer at once from the cache: the picture is kept at the size
+    // `rules` want, or the file is known not to be one. One stat.
+    bool has(const std::filesystem::path& path, const DecodeRules& rules);
     // Whether the file decodes as a picture, told by its header: for when nothing is drawn.
     bool isPicture(const std::filesystem::path& path, const DecodeRules& rules);
 
@@ -37,6 +40,9 @@ public:
     // in this order.
     void readAhead(const std::vector<std::filesystem::path>& paths, const DecodeRules& rules);
     void cancelReadAhead();
+    // False while a read-ahead of the file is queued or running: what it finds is not known
+    // yet. Asks nothing of the file.
+    bool isReady(const std::filesystem::path& path) const;
     void waitForReadAhead(); // for tests and benchmarks
 
     PictureCache& cache() { return m_cache; }
@@ -49,6 +55,7 @@ private:
     Result decodeNow(const std::filesystem::path& path, const DecodeRules& rules);
     void keep(const DecodedPicture& d);
     void pruneJobs();
+    void dropJobsExcept(const std::vector<std::filesystem::path>& wanted);
     void decodeAhead(Job& job);
 
     PictureCache m_cache;

@@ -87,6 +87,7 @@ private slots:
     void headerDecidesWithoutDecoding();
     void brokenFilesInWorkers();
     void fuzzFindings();
+    void cancelledDecodeLeavesNoVerdict();
 };
 
 void TestPictureLoading::decodeSize_data() {
@@ -288,6 +289,31 @@ void TestPictureLoading::brokenFilesInWorkers() {
         // Leaving with work queued and running must neither crash nor wait for the queue.
         loader.readAhead(paths, quarterSize());
     }
+}
+
+// A read-ahead the viewer no longer wants is stopped half-way; what it read must not count as a
+// verdict on the file, or a good picture would be skipped as "not a picture" from then on.
+void TestPictureLoading::cancelledDecodeLeavesNoVerdict() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    QVERIFY(solid(1600, 1200, Qt::green).save(path, "JPEG"));
+    const std::string native = QFile::encodeName(path).toStdString();
+
+    const std::atomic<bool> cancelled{true};
+    const DecodedPicture d = decodePicture(native, quarterSize(), false, &cancelled);
+    QVERIFY(d.cancelled);
+    QVERIFY(!d.picture);
+
+    PictureLoader loader;
+    loader.readAhead({native}, quarterSize());
+    QVERIFY(!loader.isReady(native) || loader.has(native, quarterSize()));
+    loader.readAhead({}, quarterSize()); // moved past: dropped, or stopped if it had started
+    loader.waitForReadAhead();
+    QVERIFY(loader.isReady(native));
+    const PictureLoader::Result r = loader.load(native, quarterSize());
+    QVERIFY(r.picture);
+    QCOMPARE(r.picture->image().size(), QSize(400, 300));
+    QVERIFY(loader.has(native, quarterSize()));
 }
 
 // Inputs the opener's fuzz target once failed on, kept in its corpus (two leading bytes of the

@@ -1,0 +1,122 @@
+// Keys that come faster than pictures can be decoded: a held arrow key, a quick run of presses.
+// Presses that waited while a step was served are counted and walked in one go, each file
+// checked by its header only; the picture where the walk stops is drawn as soon as it is
+// decoded, and never one the walk has already moved past.
+#include "app/MainWindow.h"
+
+#include "commands/core/InputQueue.h"
+#include "folder/core/Globals.h"
+#include "pictures/PictureLoader.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+namespace {
+
+// Step keys closer together than this are a held key or a run of presses: the picture no
+// longer holds up the keys behind it.
+constexpr int kQuickStepGapMs = 250;
+
+FolderItemPtr resolved(const FolderItemPtr& f) {
+    return Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
+}
+
+} // namespace
+
+void MainWindow::queueStep(int direction) {
+    m_input->addStep(direction);
+    serveInput();
+}
+
+void MainWindow::queueKey(const QString& key, bool shift) {
+    m_input->addKey(key, shift);
+    serveInput();
+}
+
+bool MainWindow::deferWhileServing(std::function<void()> command) {
+    if (!m_servingInput) return false;
+    m_input->addCommand(std::move(command));
+    return true;
+}
+
+void MainWindow::serveInput() {
+    if (m_servingInput) return; // the loop below takes it in its turn
+    m_servingInput = true;
+    const auto done = qScopeGuard([this] { m_servingInput = false; });
+    while (!m_input->empty()) {
+        // Presses that came while the last picture was drawn join the queue first, so that
+        // they are counted together instead of each waiting for a picture of its own.
+        QCoreApplication::processEvents();
+        if (m_closing) break;
+        QueuedInput item = m_input->take();
+        switch (item.kind) {
+        case QueuedInput::Kind::Steps:
+            walkSteps(item.direction, item.count);
+            break;
+        case QueuedInput::Kind::Key:
+            Event_KeyDown(item.key, item.shift);
+            break;
+        case QueuedInput::Kind::Command:
+            item.command();
+            break;
+        }
+    }
+    m_input->clear();
+}
+
+void MainWindow::walkSteps(int direction, int count) {
+    const bool quick =
+        count > 1 || (m_lastStep.isValid() && m_lastStep.elapsed() < kQuickStepGapMs);
+    m_lastStep.start();
+    // A single step, and every step in hide mode (which reads headers only anyway), is served
+    // as it always was.
+    if (!quick || BevelHide->Value()) {
+        for (int i = 0; i < count; ++i)
+            manualStep(direction);
+        return;
+    }
+    m_walkOnly = true;
+    {
+        const auto walked = qScopeGuard([this] { m_walkOnly = false; });
+        for (int i = 0; i < count; ++i)
+            manualStep(direction);
+    }
+    showWalkedPicture();
+}
+
+void MainWindow::showWalkedPicture() {
+    m_awaited = nullptr;
+    const FolderItemPtr f = CurFile;
+    if (!f) return;
+    const FolderItemPtr t = resolved(f);
+    if (t && !Canvas1->isHidden() && !pictureLoader().has(t->nativePath(), decodeRules())) {
+        // Not decoded yet: the workers take it first, and the keys need not wait for it.
+        m_awaited = f;
+        std::vector<std::filesystem::path> paths{t->nativePath()};
+        if (const FolderItemPtr ahead = heldPrediction())
+            if (const FolderItemPtr a = resolved(ahead)) paths.push_back(a->nativePath());
+        pictureLoader().readAhead(paths, decodeRules());
+        PictureWaitTimer->setMode(Timer::ModeMultiple);
+        return;
+    }
+    // A file the walk took by its header that does not decode after all is passed, as a
+    // single step would have passed it.
+    if (display(f)) changeFilePop(travelDirection, true);
+}
+
+void MainWindow::PictureWaitTimer_Action() {
+    if (m_servingInput) return; // asked again at the next tick
+    if (!m_awaited || m_awaited != CurFile || BevelHide->Value()) {
+        m_awaited = nullptr; // the walk has moved on: this picture is never drawn
+        PictureWaitTimer->setMode(Timer::ModeOff);
+        return;
+    }
+    const FolderItemPtr t = resolved(m_awaited);
+    if (t && !pictureLoader().isReady(t->nativePath())) return;
+    PictureWaitTimer->setMode(Timer::ModeOff);
+    const FolderItemPtr f = m_awaited;
+    m_awaited = nullptr;
+    if (display(f)) changeFilePop(travelDirection, true);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFile>
+#include <QIODevice>
+
+#include <atomic>
+
+// A file read through Qt's device interface that stops giving bytes once `cancelled` is set:
+// a decoder reading from it then meets an early end and gives up at its next read, so a decode
+// nobody waits for any more frees its worker.
+class CancellableFile : public QIODevice {
+public:
+    // `file` must be open for reading and outlive this device.
+    CancellableFile(QFile& file, const std::atomic<bool>* cancelled);
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_file.size(); }
+    bool seek(qint64 pos) override;
+    bool isCancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile& m_file;
+    const std::atomic<bool>* m_cancelled;
+};

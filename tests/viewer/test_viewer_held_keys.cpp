@@ -1,0 +1,239 @@
+// Keys that come faster than pictures: presses that wait behind a step are counted, walked in
+// one go and land exactly where the same presses one by one would; other keys keep their place.
+#include "ViewerFixture.h"
+
+#include "app/MainWindow.h"
+#include "folder/FolderRefPopupMenu.h"
+#include "folder/core/Globals.h"
+#include "pictures/PictureLoader.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/MsgBox.h"
+
+#include <QKeyEvent>
+#include <QtTest>
+
+using namespace viewer_fixture;
+
+namespace {
+
+// "*.png" a picture, "*.bad" garbage; pictures differ in size so that a wrong one shows.
+void makeTree(const QTemporaryDir& root, const QStringList& paths) {
+    int n = 0;
+    for (const QString& p : paths) {
+        const QString full = root.filePath(p);
+        QDir().mkpath(QFileInfo(full).path());
+        if (p.endsWith('/'))
+            QDir().mkpath(full);
+        else if (p.endsWith(".png"))
+            quadrants(40 + 2 * n++, 30).save(full, "PNG");
+        else
+            writeBytes(full, "not a picture at all");
+    }
+}
+
+struct Press {
+    Qt::Key key;
+    bool shift;
+};
+
+// R / L: Right / Left, H / E: Home / End, h: Escape (hide), s: Shift+Escape (show), > : Shift+Right
+std::vector<Press> pressesOf(const QString& keys) {
+    std::vector<Press> out;
+    for (QChar c : keys) {
+        switch (c.toLatin1()) {
+        case 'R':
+            out.push_back({Qt::Key_Right, false});
+            break;
+        case 'L':
+            out.push_back({Qt::Key_Left, false});
+            break;
+        case 'H':
+            out.push_back({Qt::Key_Home, false});
+            break;
+        case 'E':
+            out.push_back({Qt::Key_End, false});
+            break;
+        case 'h':
+            out.push_back({Qt::Key_Escape, false});
+            break;
+        case 's':
+            out.push_back({Qt::Key_Escape, true});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+QString keyText(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    default:
+        return QString(QChar(27));
+    }
+}
+
+} // namespace
+
+class TestViewerHeldKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void queuedStepsLandLikeSeparateOnes_data();
+    void queuedStepsLandLikeSeparateOnes();
+    void passedPictureIsNeverDrawn();
+    void menuCommandWaitsForEarlierSteps();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_tree;
+    std::unique_ptr<MainWindow> m_win;
+    QStringList m_titles;
+
+    void openWindow(int stepsFirst);
+    QString shown() const {
+        const FolderItemPtr f = m_win->CurFile;
+        return f ? QDir(m_tree->path()).relativeFilePath(f->AbsolutePath()) : QString();
+    }
+    // Everything the workers were asked to decode is decoded, and what was walked to is drawn.
+    void settle() {
+        for (int guard = 0; guard < 50 && m_win->awaitedFile(); ++guard) {
+            m_win->pictureLoader().waitForReadAhead();
+            m_win->PictureWaitTimer->fire();
+        }
+        QVERIFY(!m_win->awaitedFile());
+    }
+    // The first press is served while the others arrive, as they do when the keys come faster
+    // than pictures: they reach the window during the first one's step.
+    void post(const std::vector<Press>& presses, std::function<void()> then = {}) {
+        if (presses.empty()) return;
+        auto send = [this](const Press& p) {
+            QKeyEvent e(QEvent::KeyPress, p.key, p.shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(m_win.get(), &e);
+        };
+        const std::vector<Press> rest(presses.begin() + 1, presses.end());
+        QTimer::singleShot(0, m_win.get(), [rest, send, then] {
+            for (const Press& p : rest)
+                send(p);
+            if (then) then();
+        });
+        send(presses.front());
+        QCoreApplication::processEvents();
+    }
+};
+
+void TestViewerHeldKeys::init() {
+    m_app = std::make_unique<QTemporaryDir>();
+    m_tree = std::make_unique<QTemporaryDir>();
+    makeAppFolder(*m_app);
+    setMsgBoxResponder([](const MsgBoxRequest&) { return 1; });
+}
+
+void TestViewerHeldKeys::cleanup() {
+    m_win.reset();
+    setMsgBoxResponder(nullptr);
+    setApplicationFolderForTesting(QString());
+    Globals::ReverseChange = false;
+}
+
+void TestViewerHeldKeys::openWindow(int stepsFirst) {
+    m_win.reset();
+    m_win = std::make_unique<MainWindow>();
+    m_win->Timer5->setMode(Timer::ModeOff);
+    m_win->show();
+    m_win->BevelHide->setValue(false);
+    m_win->changeShowHide();
+    m_win->updateBaseHistory(FolderItem::fromPath(m_tree->path()));
+    for (int i = 0; i < stepsFirst; ++i)
+        m_win->Event_KeyDown(keyText(Qt::Key_Right), false);
+    m_win->pictureLoader().waitForReadAhead();
+    m_titles.clear();
+    QObject::connect(m_win.get(), &QWidget::windowTitleChanged,
+                     [this](const QString& t) { m_titles << t; });
+}
+
+void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes_data() {
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<int>("stepsFirst");
+    QTest::addColumn<QString>("keys");
+
+    const QStringList flat{"1.png", "2.png", "3.png", "4.png", "5.png", "6.png"};
+    const QStringList folders{"1.png",    "A/a1.png", "A/a2.bad",   "A/a3.png", "B/",
+                              "C/c1.bad", "C/c2.png", "D/E/e1.png", "D/e2.png", "F/f1.png"};
+    QTest::newRow("forward in a folder") << flat << 0 << "RRRR";
+    QTest::newRow("backward in a folder") << flat << 5 << "LLL";
+    QTest::newRow("forward across folders and unshowable files") << folders << 0 << "RRRRRR";
+    QTest::newRow("backward across folders") << folders << 7 << "LLLLL";
+    QTest::newRow("past the end") << folders << 3 << QString(20, 'R');
+    QTest::newRow("past the start") << folders << 3 << QString(20, 'L');
+    QTest::newRow("at the end, then back") << flat << 3 << "RRRRRRLL";
+    QTest::newRow("turning round") << folders << 2 << "RRRLLLLRR";
+    QTest::newRow("Home between steps") << folders << 3 << "RRHR";
+    QTest::newRow("End between steps") << folders << 0 << "LEL";
+    QTest::newRow("hidden and shown between steps") << folders << 0 << "RRhRRsR";
+}
+
+void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes() {
+    QFETCH(QStringList, tree);
+    QFETCH(int, stepsFirst);
+    QFETCH(QString, keys);
+    makeTree(*m_tree, tree);
+    const std::vector<Press> presses = pressesOf(keys);
+
+    // The presses handled one at a time, as the keyboard handler is written for.
+    openWindow(stepsFirst);
+    for (const Press& p : presses)
+        m_win->Event_KeyDown(keyText(p.key), p.shift);
+    const QString oneByOne = shown();
+    const QString title = m_win->windowTitle();
+    const bool hidden = m_win->BevelHide->Value();
+
+    // The same presses arriving while the viewer is busy: they queue and are served together.
+    openWindow(stepsFirst);
+    post(presses);
+    settle();
+    QCOMPARE(shown(), oneByOne);
+    QCOMPARE(m_win->BevelHide->Value(), hidden);
+    QCOMPARE(m_win->windowTitle(), title);
+    QCOMPARE(m_win->FilePopup->entryAt(m_win->FilePopup->ListIndex()), m_win->CurFile);
+}
+
+void TestViewerHeldKeys::passedPictureIsNeverDrawn() {
+    makeTree(*m_tree, {"1.png", "2.png", "3.png", "4.png", "5.png", "6.png", "7.png", "8.png"});
+    openWindow(0);
+    // Three presses walk to 4.png, which nobody has decoded yet: it is awaited, not drawn.
+    post(pressesOf("RRR"));
+    QCOMPARE(shown(), QStringLiteral("4.png"));
+    QVERIFY(m_win->awaitedFile());
+    // Two more arrive before it is drawn: 4.png is passed and must never appear.
+    post(pressesOf("RR"));
+    settle();
+    QCOMPARE(shown(), QStringLiteral("6.png"));
+    for (const QString& t : m_titles)
+        QVERIFY2(!t.endsWith(QLatin1String("4.png")), qPrintable(t));
+    QVERIFY(m_win->windowTitle().endsWith(QLatin1String("6.png")));
+}
+
+void TestViewerHeldKeys::menuCommandWaitsForEarlierSteps() {
+    makeTree(*m_tree, {"1.png", "2.png", "3.png", "4.png"});
+    openWindow(0);
+    // A menu command chosen while steps are served runs after them, not in their middle.
+    QStringList order;
+    post(pressesOf("RR"), [&] {
+        if (!m_win->deferWhileServing([&] { order << shown(); })) order << "not deferred";
+    });
+    settle();
+    QCOMPARE(order, QStringList{"3.png"});
+}
+
+QTEST_MAIN(TestViewerHeldKeys)
+#include "test_viewer_held_keys.moc"
