@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/MainWindow.h"
 #include "app/core/CommandLine.h"
+#include "app/core/StartupTrace.h"
 #include "folder/core/Globals.h"
 #include "pictures/PictureDecoder.h"
 #include "platform/widgets/MsgBox.h"
@@ -60,6 +61,7 @@ constexpr int kUsageFailure = 2;
 } // namespace
 
 int main(int argc, char* argv[]) {
+    StartupTrace::mark("main");
     // Help and the version need no display, so they are answered before the application exists.
     const LaunchRequest early = parseCommandLine(argumentsAfterName(argc, argv));
     if (early.kind == LaunchRequest::Kind::Help) {
@@ -72,6 +74,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     FileTypes::all(); // the two file types exist before any window
     FileTypes::textPlain();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
@@ -109,6 +112,8 @@ int main(int argc, char* argv[]) {
     window.LaunchFolder = target.folder;
     window.LaunchFile = target.file;
     quitOnSignals(&window);
+    if (window.LaunchFolder) window.startWithPath();
+    StartupTrace::mark("window built");
     window.show();
     return app.exec();
 }

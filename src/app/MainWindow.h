@@ -48,6 +48,7 @@ public:
     void Event_Open();
     void Timer5_Action();
     void startupInit();
+    void startWithPath(); // a file or folder to open: no first-open timer, its picture read ahead
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_Activate() {}
@@ -192,7 +193,7 @@ public:
     void walkSteps(int direction, int count);
     void showWalkedPicture();
     void PictureWaitTimer_Action();
-    FolderItemPtr heldPrediction(); // the file a worker decodes ahead of a held key
+    FolderItemPtr heldPrediction(int lead); // the file a worker decodes ahead of a held key
     bool servingInput() const { return m_servingInput; }
     FolderItemPtr awaitedFile() const { return m_awaited; }
 
@@ -398,4 +399,5 @@ private:
     FolderItemPtr m_awaited; // walked to, drawn once decoded
     FolderItemPtr m_predicted;
     QElapsedTimer m_lastStep;
+    int m_stepGapMs = 0; // smoothed time between quick steps
 };

@@ -5,6 +5,7 @@
 #include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
 #include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
 #include "platform/files/AppFolders.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/CheckBox.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QTimer>
 
 void MainWindow::Event_Open() {
     for (int level = 0; level <= 6; ++level)
@@ -65,6 +68,28 @@ void MainWindow::Timer5_Action() {
         firstOpen = false;
     }
     startupInit();
+}
+
+// With a path to open nothing waits for the first-open timer: the preferences are read now,
+// the window takes its screen mode, and the pointed picture is decoded on a worker at the size
+// the window will draw it while the window appears and the base folder is read.
+void MainWindow::startWithPath() {
+    Timer5->setMode(Timer::ModeOff);
+    loadPrefs();
+    firstOpen = false;
+    changeScreenMode();
+    layout()->activate(); // the picture area has its final size before the decode is sized
+    if (LaunchFile) {
+        const FolderItemPtr f =
+            Globals::ResolveAliases ? Globals::getEntityFolderItem(LaunchFile) : LaunchFile;
+        if (f) pictureLoader().readAhead({f->nativePath()}, decodeRules());
+    }
+    QTimer::singleShot(0, this, [this] {
+        for (int level = 0; level <= FolderDepth; ++level)
+            setFolderGroup(level, true);
+        openPointedAt(LaunchFolder, LaunchFile);
+        changeShowHide();
+    });
 }
 
 void MainWindow::startupInit() {

@@ -1,6 +1,7 @@
 // The main window's controls: their places, anchors, captions and design states.
 #include "app/MainWindow.h"
 
+#include "app/core/StartupTrace.h"
 #include "commands/MenuBar.h"
 #include "commands/core/InputQueue.h"
 #include "display/SpinCircle.h"
@@ -154,6 +155,10 @@ void MainWindow::applyAnchors(int dw, int dh) {
 
 // The content area follows the window and the menu bar; the controls follow the content.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        if (watched == m_content) StartupTrace::markOnce("first paint");
+        if (watched == Canvas1 && Canvas1->Backdrop()) StartupTrace::markOnce("picture painted");
+    }
     if (event->type() == QEvent::MouseMove) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* move = static_cast<QMouseEvent*>(event);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -67,9 +68,13 @@ void MainWindow::serveInput() {
 }
 
 void MainWindow::walkSteps(int direction, int count) {
-    const bool quick =
-        count > 1 || (m_lastStep.isValid() && m_lastStep.elapsed() < kQuickStepGapMs);
+    const qint64 gap = m_lastStep.isValid() ? m_lastStep.elapsed() : kQuickStepGapMs;
+    const bool quick = count > 1 || gap < kQuickStepGapMs;
     m_lastStep.start();
+    if (quick) {
+        const int perStep = static_cast<int>(std::min<qint64>(gap, kQuickStepGapMs)) / count;
+        m_stepGapMs = m_stepGapMs == 0 ? perStep : (3 * m_stepGapMs + perStep) / 4;
+    }
     // A single step, and every step in hide mode (which reads headers only anyway), is served
     // as it always was.
     if (!quick || BevelHide->Value()) {
@@ -92,11 +97,19 @@ void MainWindow::showWalkedPicture() {
     if (!f) return;
     const FolderItemPtr t = resolved(f);
     if (t && !Canvas1->isHidden() && !pictureLoader().has(t->nativePath(), decodeRules())) {
-        // Not decoded yet: the workers take it first, and the keys need not wait for it.
+        // Not decoded yet: the keys need not wait for it. The title names where the walk is at
+        // once, as the file list does; the picture follows when a worker has decoded it.
         m_awaited = f;
-        std::vector<std::filesystem::path> paths{t->nativePath()};
-        if (const FolderItemPtr ahead = heldPrediction())
-            if (const FolderItemPtr a = resolved(ahead)) paths.push_back(a->nativePath());
+        setWindowTitle(Globals::perfectPath(f));
+        std::vector<std::filesystem::path> paths;
+        // As many files ahead as the keys pass during one decode, and one more. It goes first:
+        // the file the walk is on now is passed again before long.
+        const int decodeMs = std::max(pictureLoader().typicalDecodeMs(), 1);
+        const int lead = std::clamp(decodeMs / std::max(m_stepGapMs, 1) + 2, 2, 30);
+        if (const FolderItemPtr ahead = heldPrediction(lead))
+            if (const FolderItemPtr a = resolved(ahead); a && a != t)
+                paths.push_back(a->nativePath());
+        paths.push_back(t->nativePath());
         pictureLoader().readAhead(paths, decodeRules());
         PictureWaitTimer->setMode(Timer::ModeMultiple);
         return;

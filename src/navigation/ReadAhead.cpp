@@ -102,19 +102,15 @@ FolderItemPtr MainWindow::nextFolderFile(int direction) {
 // While a key is held the walk moves on by several files during one decode: a worker decodes
 // a file that far ahead, so that the walk finds it ready when it gets there. One such file at
 // a time, kept until the walk reaches it.
-FolderItemPtr MainWindow::heldPrediction() {
-    // About one 24-megapixel decode at auto-repeat speed.
-    constexpr int kLead = 5;
+FolderItemPtr MainWindow::heldPrediction(int lead) {
     const int row = FilePopup->ListIndex();
     const int dir = travelDirection < 0 ? -1 : 1;
+    const int ahead = row + lead * dir;
+    const bool beyondFolder = ahead < 0 || ahead >= FilePopup->ListCount();
     if (m_predicted) {
         const int r = rowOf(FilePopup, m_predicted, row + dir);
-        if (r < 0 ? row + kLead * dir >= FilePopup->ListCount() || row + kLead * dir < 0
-                  : (r - row) * dir > 0)
-            return m_predicted;
+        if (r < 0 ? beyondFolder : (r - row) * dir > 0) return m_predicted;
     }
-    const int ahead = row + kLead * dir;
-    m_predicted = ahead >= 0 && ahead < FilePopup->ListCount() ? FilePopup->entryAt(ahead)
-                                                               : nextFolderFile(dir);
+    m_predicted = beyondFolder ? nextFolderFile(dir) : FilePopup->entryAt(ahead);
     return m_predicted;
 }

@@ -1,6 +1,7 @@
 #include "pictures/PictureLoader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -36,9 +37,19 @@ void PictureLoader::decodeAhead(Job& job) {
     bool known = false;
     if (const auto id = FileIdentity::of(job.path)) fromCache(*id, job.rules, known);
     if (!known && !job.cancelled) {
+        const auto start = std::chrono::steady_clock::now();
         const DecodedPicture d = decodePicture(job.path, job.rules, false, &job.cancelled);
         ++m_decodes;
-        if (!d.cancelled) keep(d);
+        if (!d.cancelled) {
+            keep(d);
+            const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+            // Smoothed, so that one odd picture does not throw the estimate.
+            const int before = m_typicalDecodeMs.load(std::memory_order_relaxed);
+            m_typicalDecodeMs.store(before == 0 ? ms : (3 * before + ms) / 4,
+                                    std::memory_order_relaxed);
+        }
     }
     job.finish();
 }

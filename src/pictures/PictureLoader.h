@@ -47,6 +47,8 @@ public:
 
     PictureCache& cache() { return m_cache; }
     int decodeCount() const { return m_decodes.load(); } // full or reduced decodes so far
+    // How long a read-ahead decode has lately taken, in milliseconds (0 before the first).
+    int typicalDecodeMs() const { return m_typicalDecodeMs.load(std::memory_order_relaxed); }
 
 private:
     struct Job;
@@ -61,5 +63,6 @@ private:
     PictureCache m_cache;
     std::map<std::string, std::shared_ptr<Job>> m_jobs; // by native path; UI thread only
     std::atomic<int> m_decodes{0};
+    std::atomic<int> m_typicalDecodeMs{0};
     WorkerThreads m_workers; // last: its threads end before the rest goes
 };

@@ -7,6 +7,7 @@
 #include "folder/core/Globals.h"
 #include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/widgets/MsgBox.h"
 
 #include <QKeyEvent>
@@ -80,6 +81,19 @@ QString keyText(Qt::Key key) {
         return QString(QChar(27));
     }
 }
+
+// Records the widths a widget is given.
+class WidthWatcher : public QObject {
+public:
+    WidthWatcher(QWidget* w, QList<int>* widths) : m_widths(widths) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) *m_widths << static_cast<QWidget*>(o)->width();
+        return false;
+    }
+
+private:
+    QList<int>* m_widths;
+};
 
 } // namespace
 
@@ -210,17 +224,25 @@ void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes() {
 void TestViewerHeldKeys::passedPictureIsNeverDrawn() {
     makeTree(*m_tree, {"1.png", "2.png", "3.png", "4.png", "5.png", "6.png", "7.png", "8.png"});
     openWindow(0);
-    // Three presses walk to 4.png, which nobody has decoded yet: it is awaited, not drawn.
+    // Each picture has a width of its own, and so has the canvas it is drawn on.
+    QList<int> drawnWidths;
+    QWidget* canvas = m_win->Canvas1;
+    const int widthOf4 = QImage(m_tree->filePath("4.png")).width();
+    auto* watcher = new WidthWatcher(canvas, &drawnWidths);
+    // Three presses walk to 4.png, which nobody has decoded yet: the title follows the walk at
+    // once, the picture is awaited.
     post(pressesOf("RRR"));
     QCOMPARE(shown(), QStringLiteral("4.png"));
+    QVERIFY(m_win->windowTitle().endsWith(QLatin1String("4.png")));
     QVERIFY(m_win->awaitedFile());
-    // Two more arrive before it is drawn: 4.png is passed and must never appear.
+    // Two more arrive before it is drawn: 4.png is passed and its picture must never appear.
     post(pressesOf("RR"));
     settle();
     QCOMPARE(shown(), QStringLiteral("6.png"));
-    for (const QString& t : m_titles)
-        QVERIFY2(!t.endsWith(QLatin1String("4.png")), qPrintable(t));
     QVERIFY(m_win->windowTitle().endsWith(QLatin1String("6.png")));
+    QVERIFY(!drawnWidths.isEmpty());
+    QVERIFY2(!drawnWidths.contains(widthOf4), qPrintable(QString::number(widthOf4)));
+    delete watcher;
 }
 
 void TestViewerHeldKeys::menuCommandWaitsForEarlierSteps() {

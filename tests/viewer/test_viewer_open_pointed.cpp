@@ -6,6 +6,7 @@
 #include "app/core/CommandLine.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "navigation/WaitWindow.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
@@ -26,6 +27,7 @@ private slots:
     void startsAtWhatWasPointedAt_data();
     void startsAtWhatWasPointedAt();
     void withoutArgumentStartsHidden();
+    void pathOpensWithoutWaitingAndDecodesOnce();
     void drops_data();
     void drops();
     void dropOfMissingPathChangesNothing();
@@ -140,6 +142,28 @@ void TestViewerOpenPointed::withoutArgumentStartsHidden() {
     QVERIFY(w.BevelHide->Value());
     QVERIFY(w.Canvas1->isHidden());
     QCOMPARE(w.windowTitle(), QString());
+}
+
+// With a path there is nothing to wait for: no first-open timer, and the picture that a worker
+// began decoding while the window was built is the one drawn, not decoded a second time.
+void TestViewerOpenPointed::pathOpensWithoutWaitingAndDecodesOnce() {
+    QDir(m_tree->path()).mkpath("wide");
+    writePicture(*m_tree, "wide/w.png", 3000, 2000);
+    const PointedTarget t = target("wide/w.png");
+    QVERIFY(t.ok());
+    MainWindow w;
+    w.LaunchFolder = t.folder;
+    w.LaunchFile = t.file;
+    w.startWithPath();
+    w.show();
+    QCOMPARE(w.Timer5->Mode(), int(Timer::ModeOff));
+    QCoreApplication::processEvents();
+    QCOMPARE(rel(w.CurFile), QStringLiteral("wide/w.png"));
+    QVERIFY(!w.BevelHide->Value());
+    QVERIFY(w.Canvas1->Backdrop());
+    QCOMPARE(w.windowTitle(), m_tree->filePath("wide/w.png"));
+    w.pictureLoader().waitForReadAhead();
+    QCOMPARE(w.pictureLoader().decodeCount(), 1);
 }
 
 void TestViewerOpenPointed::drops_data() {
