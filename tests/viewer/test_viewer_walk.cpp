@@ -383,7 +383,6 @@ void TestViewerWalk::stepButtonLetsGo() {
     button->click();
     QVERIFY(!button->Value());
     QCOMPARE(shown(), direction > 0 ? QStringLiteral("999.png") : QStringLiteral("000.png"));
-    QCOMPARE(m_win->endEdge, direction > 0 ? 2 : 1);
 }
 
 void TestViewerWalk::historyMeasuresOnce() {

@@ -122,7 +122,7 @@ void TestSystemServices::selectFolderDialog() {
         title = dialog->windowTitle();
         if (accept) {
             dialog->setDirectory(dir.path());
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // as the Choose button does
         } else {
             dialog->reject();
         }
