@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -49,33 +50,35 @@ const NaturalOrder& NaturalOrder::user() {
 
 std::string NaturalOrder::key(std::string_view name) const {
     std::string out;
-    if (m_collator) {
-        // Bytes that are not UTF-8 collate as U+FFFD; the bytes appended below still tell
-        // such names apart.
-        std::vector<UChar> text(name.size() + 1);
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(text.data(), static_cast<int32_t>(text.size()), &length, name.data(),
-                             static_cast<int32_t>(name.size()), 0xfffd, nullptr, &status);
-        if (U_SUCCESS(status)) {
-            out.resize(name.size() * 4 + 16);
-            auto* buffer = reinterpret_cast<uint8_t*>(out.data());
-            int32_t size = ucol_getSortKey(m_collator, text.data(), length, buffer,
-                                           static_cast<int32_t>(out.size()));
-            if (size > static_cast<int32_t>(out.size())) {
-                out.resize(static_cast<std::size_t>(size));
-                buffer = reinterpret_cast<uint8_t*>(out.data());
-                size = ucol_getSortKey(m_collator, text.data(), length, buffer, size);
-            }
-            // The key ends in its only zero byte, so the name's bytes after it decide ties
-            // without ever outweighing the collation.
-            out.resize(static_cast<std::size_t>(size));
-        } else {
-            out.assign(1, '\0');
-        }
+    if (!m_collator) return out.append(name);
+    // A folder of 100,000 names makes 100,000 keys: names up to the file systems' 255 bytes
+    // are converted on the stack, so each key costs one allocation.
+    UChar onStack[512];
+    std::vector<UChar> onHeap;
+    UChar* text = onStack;
+    if (name.size() + 1 > std::size(onStack)) {
+        onHeap.resize(name.size() + 1);
+        text = onHeap.data();
     }
-    out.append(name);
-    return out;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Bytes that are not UTF-8 collate as U+FFFD; the bytes appended below still tell such
+    // names apart.
+    u_strFromUTF8WithSub(text, static_cast<int32_t>(name.size() + 1), &length, name.data(),
+                         static_cast<int32_t>(name.size()), 0xfffd, nullptr, &status);
+    if (U_FAILURE(status)) length = 0;
+    uint8_t keyOnStack[1024];
+    int32_t size = ucol_getSortKey(m_collator, text, length, keyOnStack, sizeof keyOnStack);
+    out.reserve(static_cast<std::size_t>(size) + name.size());
+    if (size <= static_cast<int32_t>(sizeof keyOnStack)) {
+        out.assign(reinterpret_cast<const char*>(keyOnStack), static_cast<std::size_t>(size));
+    } else {
+        out.resize(static_cast<std::size_t>(size));
+        ucol_getSortKey(m_collator, text, length, reinterpret_cast<uint8_t*>(out.data()), size);
+    }
+    // The key ends in its only zero byte, so the name's bytes after it decide ties without
+    // ever outweighing the collation.
+    return out.append(name);
 }
 
 bool naturalLess(std::string_view a, std::string_view b) {
