@@ -144,6 +144,7 @@ public:
     void BevelBW_Action();
     void BevelB_Action();
     void BevelN_Action();
+    void stepButton(BevelButton* button, int direction); // "<" and ">" pressed or released
     void BevelFW_Action();
     void BevelAll_Action();
     void BevelLast_Action();

@@ -40,6 +40,9 @@ void MainWindow::hideButtons() {
 
 void MainWindow::initButtons() {
     Timer1->setMode(Timer::ModeOff);
+    // The move ends here whoever ends it: a direction left set would re-arm the move's timer
+    // after a tick that found nothing, and make Space or Shift+arrow stop instead of start.
+    Direction = 0;
     if (isFullScreenMode() && !Canvas1->isHidden()) {
         ButtonsBackRect->show();
         unsetCursor();

@@ -74,7 +74,12 @@ QAction* MenuBar::addItem(QMenu* menu, const QString& name, int index, const QSt
     // menu has ever been opened.
     Q_UNUSED(autoEnable);
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [this, name, index] { choose(name, index); });
+    // The toolkit turns a checkable item's mark over before its command runs; the commands
+    // set the marks themselves, so the mark is put back first and changes only when they do.
+    connect(action, &QAction::triggered, this, [this, action, name, index](bool checked) {
+        if (action->isCheckable()) action->setChecked(!checked);
+        choose(name, index);
+    });
     auto& list = m_byName[name];
     if (static_cast<int>(list.size()) <= index) list.resize(index + 1, nullptr);
     list[index] = action;

@@ -80,17 +80,22 @@ void MainWindow::BevelBW_Action() {
 }
 
 void MainWindow::BevelB_Action() {
-    if (BevelB->Value())
-        changeFilePop(-1, true);
-    else
-        CancelSearching = true;
+    stepButton(BevelB, -1);
 }
 
 void MainWindow::BevelN_Action() {
-    if (BevelN->Value())
-        changeFilePop(1, true);
-    else
+    stepButton(BevelN, 1);
+}
+
+void MainWindow::stepButton(BevelButton* button, int direction) {
+    if (!button->Value()) {
         CancelSearching = true;
+        return;
+    }
+    changeFilePop(direction, true);
+    // A step refused at the edge of the walk, or while another step is served, never reaches
+    // the search that lets the button go; it must not stay down for the next click to undo.
+    changeNBbtnState(direction, false);
 }
 
 void MainWindow::BevelFW_Action() {

@@ -1,6 +1,7 @@
 #include "pictures/PictureDecoder.h"
 #include "platform/files/AppFolders.h"
 #include "platform/files/FolderItem.h"
+#include "platform/files/MountTable.h"
 #include "platform/files/NaturalOrder.h"
 #include "platform/files/Volumes.h"
 
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -68,6 +70,8 @@ private slots:
     void kindsOfEntries();
     void typeAndCreatorCodes();
     void volumes();
+    void mountLookup_data();
+    void mountLookup();
     void sameEntry();
     void applicationFolders();
 
@@ -90,43 +94,61 @@ void TestFolderItem::initTestCase() {
 }
 
 void TestFolderItem::naturalOrderPairs_data() {
+    QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
-    QTest::newRow("digits by value") << QByteArray("img2") << QByteArray("img10");
-    QTest::newRow("case ignored") << QByteArray("apple") << QByteArray("Banana");
-    QTest::newRow("case ignored, upper first") << QByteArray("Apple") << QByteArray("banana");
-    QTest::newRow("numbers beyond 64 bits")
-        << QByteArray("n99999999999999999999") << QByteArray("n100000000000000000000");
-    QTest::newRow("case tie broken by bytes") << QByteArray("ABC") << QByteArray("abc");
-    QTest::newRow("leading zeros tie broken by bytes") << QByteArray("img02") << QByteArray("img2");
-    QTest::newRow("leading zeros keep value") << QByteArray("img009") << QByteArray("img10");
-    QTest::newRow("prefix first") << QByteArray("file") << QByteArray("file1");
-    QTest::newRow("punctuation before digits") << QByteArray("a-b") << QByteArray("a1");
-    QTest::newRow("digits before letters") << QByteArray("a9") << QByteArray("aa");
-    QTest::newRow("second number decides") << QByteArray("v1.9") << QByteArray("v1.10");
-    QTest::newRow("UTF-8 after ASCII") << QByteArray("zebra") << QByteArray("\xc3\xa9t\xc3\xa9");
+    auto row = [](const char* name, const char* locale, const char* a, const char* b) {
+        QTest::newRow(name) << QByteArray(locale) << QByteArray(a) << QByteArray(b);
+    };
+    row("digits by value", "C", "img2", "img10");
+    row("case ignored", "C", "apple", "Banana");
+    row("case ignored, upper first", "C", "Apple", "banana");
+    row("numbers beyond 64 bits", "C", "n99999999999999999999", "n100000000000000000000");
+    row("case only after the letters", "C", "abc", "ABC");
+    row("case after the letters, not before", "C", "ABC", "abd");
+    row("leading zeros tie broken by bytes", "C", "img02", "img2");
+    row("leading zeros keep value", "C", "img009", "img10");
+    row("prefix first", "C", "file", "file1");
+    row("punctuation before digits", "C", "a-b", "a1");
+    row("digits before letters", "C", "a9", "aa");
+    row("second number decides", "C", "v1.9", "v1.10");
+    row("accented letter with its base letter", "C", "\xc3\xa9t\xc3\xa9", "f");
+    row("accent after the plain letter", "C", "e", "\xc3\xa9");
+    row("capital Z with z", "C", "z", "Zebra");
+    row("full-width digits by value", "C", "\xef\xbc\x92", "\xef\xbc\x91\xef\xbc\x90");
+    row("full-width and ASCII digits by value", "C", "img\xef\xbc\x92", "img10");
+    row("bytes that are not UTF-8 still ordered", "C", "\xff", "\xfe\xff");
+    row("the locale's own order: Swedish puts a-umlaut after z", "sv_SE.UTF-8", "z", "\xc3\xa4");
+    row("the untailored order puts it with a", "C.UTF-8", "\xc3\xa4", "b");
 }
 
 void TestFolderItem::naturalOrderPairs() {
+    QFETCH(QByteArray, locale);
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
-    QVERIFY(naturalLess(a.toStdString(), b.toStdString()));
-    QVERIFY(!naturalLess(b.toStdString(), a.toStdString()));
+    const NaturalOrder order(locale.toStdString());
+    QVERIFY(order.less(a.toStdString(), b.toStdString()));
+    QVERIFY(!order.less(b.toStdString(), a.toStdString()));
 }
 
 // std::sort needs a strict weak order (and the listing a total one); a broken one is undefined
 // behaviour, so it is checked over names made to provoke ties.
 void TestFolderItem::naturalOrderIsStrictTotal() {
     const std::vector<std::string> names = {
-        "a", "A", "a1", "a01", "a001", "A1",  "a10",  "a2", "a-", "a_", "a.1", "1",   "01", "",
-        "B", "b", "b0", "ab",  "aB",   "a1b", "a01B", "9",  "10", "z",  "Z9",  "z09", "~",  "\xff"};
+        "a",        "A",         "a1",    "a01",  "a001", "A1",
+        "a10",      "a2",        "a-",    "a_",   "a.1",  "1",
+        "01",       "",          "B",     "b",    "b0",   "ab",
+        "aB",       "a1b",       "a01B",  "9",    "10",   "z",
+        "Z9",       "z09",       "~",     "\xff", "\xfe", "\xef\xbc\x91",
+        "\xc3\xa9", "e\xcc\x81", "a\x01", "a\x02"};
+    const NaturalOrder order("C");
     for (const auto& x : names) {
-        QVERIFY(!naturalLess(x, x));
+        QVERIFY(!order.less(x, x));
         for (const auto& y : names) {
-            if (x != y) QVERIFY2(naturalLess(x, y) != naturalLess(y, x), (x + " / " + y).c_str());
+            if (x != y) QVERIFY2(order.less(x, y) != order.less(y, x), (x + " / " + y).c_str());
             for (const auto& z : names)
-                if (naturalLess(x, y) && naturalLess(y, z))
-                    QVERIFY2(naturalLess(x, z), (x + " < " + y + " < " + z).c_str());
+                if (order.less(x, y) && order.less(y, z))
+                    QVERIFY2(order.less(x, z), (x + " < " + y + " < " + z).c_str());
         }
     }
 }
@@ -391,16 +413,82 @@ void TestFolderItem::volumes() {
     for (int i = 0; i < count && rootIndex < 0; ++i)
         if (Volume(i)->AbsolutePath() == "/") rootIndex = i;
     QVERIFY(rootIndex >= 0);
-    QVERIFY(Volume(rootIndex)->MacVRefNum() != 0);
     QVERIFY(!Volume(-1));
     QVERIFY(!Volume(count));
 
-    // The lookup the viewer does: the first volume with the entry's number.
-    const FolderItemPtr file = FolderItem::fromPath(m_tmp.path());
-    int found = -1;
-    for (int i = 0; i < count && found < 0; ++i)
-        if (Volume(i)->MacVRefNum() == file->MacVRefNum()) found = i;
+    // The system's own table: the volume found for a file holds it.
+    writeFile(m_tmp.filePath("on-a-volume"));
+    const FolderItemPtr file = FolderItem::fromPath(m_tmp.filePath("on-a-volume"));
+    const int found = VolumeIndexOf(*file);
     QVERIFY(found >= 0);
+    const QString point = Volume(found)->AbsolutePath();
+    QVERIFY2(file->AbsolutePath().startsWith(point == "/" ? point : point + "/"),
+             qPrintable(point));
+    QCOMPARE(VolumeIndexOf(*FolderItem::fromPath(m_tmp.filePath("absent"))), -1);
+
+    // Only the table's device numbers decide: a mount point listed first that stands for the
+    // very same folder, but under another number, is not the file's volume.
+    struct stat st {};
+    QVERIFY(::lstat(file->nativePath().c_str(), &st) == 0);
+    const QByteArray dir = QFile::encodeName(m_tmp.path());
+    const QByteArray table = "20 1 250:99 / " + dir + " rw - tmpfs x rw\n" + "21 1 " +
+                             QByteArray::number(major(st.st_dev)) + ":" +
+                             QByteArray::number(minor(st.st_dev)) +
+                             " / /elsewhere rw - ext4 y rw\n";
+    setMountInfoForTesting(table.toStdString());
+    QCOMPARE(VolumeCount(), 2);
+    QCOMPARE(VolumeIndexOf(*file), 1);
+    QCOMPARE(Volume(1)->AbsolutePath(), QStringLiteral("/elsewhere"));
+    setMountInfoForTesting(std::nullopt);
+    QCOMPARE(VolumeCount(), count);
+}
+
+void TestFolderItem::mountLookup_data() {
+    QTest::addColumn<QByteArray>("mountinfo");
+    QTest::addColumn<int>("devMajor");
+    QTest::addColumn<int>("devMinor");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("point"); // the mount point at that index
+    const QByteArray usual = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             "40 22 0:45 / /mnt/nfs rw shared:7 - nfs4 host:/x rw\n"
+                             "41 22 8:2 / /home rw shared:9 master:2 - ext4 /dev/sda2 rw\n"
+                             "42 22 8:2 /srv /mnt/bound rw - ext4 /dev/sda2 rw\n";
+    QTest::newRow("the entry's device")
+        << usual << 8 << 2 << QByteArray("/home/u/a") << 2 << QByteArray("/home");
+    QTest::newRow("a device listed twice: its first mount")
+        << usual << 8 << 2 << QByteArray("/mnt/bound/a") << 2 << QByteArray("/home");
+    QTest::newRow("the root's device")
+        << usual << 8 << 1 << QByteArray("/etc/x") << 0 << QByteArray("/");
+    QTest::newRow("a device no mount lists: the mount point holding the path")
+        << usual << 0 << 77 << QByteArray("/home/u/subvolume/a") << 2 << QByteArray("/home");
+    QTest::newRow("a name that only begins like a mount point is not below it")
+        << usual << 0 << 77 << QByteArray("/homer/a") << 0 << QByteArray("/");
+    QTest::newRow("escaped space in a mount point")
+        << QByteArray(
+               "22 1 8:1 / / rw - ext4 a rw\n30 22 8:5 / /media/My\\040Disk rw - vfat b rw\n")
+        << 0 << 9 << QByteArray("/media/My Disk/p.jpg") << 1 << QByteArray("/media/My Disk");
+    QTest::newRow("mounted over: the last of equal mount points")
+        << QByteArray("22 1 8:1 / / rw - ext4 a rw\n30 22 8:5 / /mnt rw - ext4 b rw\n"
+                      "31 22 8:6 / /mnt rw - ext4 c rw\n")
+        << 0 << 9 << QByteArray("/mnt/x") << 2 << QByteArray("/mnt");
+    QTest::newRow("broken lines are left out")
+        << QByteArray("garbage\n22 1 x:y / /bad rw - a b c\n23 1 8:1 / / rw - ext4 a rw\n") << 8
+        << 1 << QByteArray("/x") << 0 << QByteArray("/");
+    QTest::newRow("no table") << QByteArray() << 8 << 1 << QByteArray("/x") << -1 << QByteArray();
+}
+
+void TestFolderItem::mountLookup() {
+    QFETCH(QByteArray, mountinfo);
+    QFETCH(int, devMajor);
+    QFETCH(int, devMinor);
+    QFETCH(QByteArray, path);
+    QFETCH(int, index);
+    QFETCH(QByteArray, point);
+    const MountTable table = MountTable::parse(mountinfo.toStdString());
+    QCOMPARE(table.indexFor(makedev(devMajor, devMinor), path.toStdString()), index);
+    if (index >= 0)
+        QCOMPARE(QByteArray::fromStdString(table.mounts()[std::size_t(index)].point), point);
 }
 
 void TestFolderItem::sameEntry() {

@@ -43,12 +43,16 @@ private slots:
     void manualStepPauses();
     void standstillEndsInFolderMove();
     void slideshowOverNothingShowable();
+    void folderLoopInFolderWithoutDocuments_data();
+    void folderLoopInFolderWithoutDocuments();
     void crossingMoveEndsAtEdge();
     void keyDuringLongSearch();
     void escapeTogglesHideMode();
     void menuItems_data();
     void menuItems();
     void menuCommands();
+    void menuMarksFollowTheSetting_data();
+    void menuMarksFollowTheSetting();
     void fullScreenPanelAndResizeGuard();
 
 private:
@@ -110,6 +114,9 @@ void TestViewerCommands::cleanup() {
     setSelectFolderResponder(nullptr);
     setKeyboardStateForTesting(std::nullopt);
     setApplicationFolderForTesting(QString());
+    Globals::ResolveAliases = false;
+    Globals::AppPkgSearch = false;
+    Globals::skipEraseBackground = false;
 }
 
 void TestViewerCommands::periodTable_data() {
@@ -286,6 +293,48 @@ void TestViewerCommands::slideshowOverNothingShowable() {
     }
 }
 
+void TestViewerCommands::folderLoopInFolderWithoutDocuments_data() {
+    QTest::addColumn<QString>("start"); // the button or the Shift+arrow key that starts it
+    QTest::addColumn<QString>("mode");
+    QTest::newRow(">> button") << "button"
+                               << ">>";
+    QTest::newRow("<< button") << "button"
+                               << "<<";
+    QTest::newRow("Shift+Down") << "key"
+                                << ">>";
+    QTest::newRow("Shift+Up") << "key"
+                              << "<<";
+}
+
+void TestViewerCommands::folderLoopInFolderWithoutDocuments() {
+    QFETCH(QString, start);
+    QFETCH(QString, mode);
+    QVERIFY(QDir(m_tree->path()).mkdir("empty"));
+    makeFiles({"a.png", "b.png"});
+    m_win->FolderPopup[0]->setListIndex(1); // the user picks the empty folder in the chain
+    QCOMPARE(m_win->FolderPopup[0]->ListCount(), 2);
+    QCOMPARE(m_win->FilePopup->ListCount(), 0);
+    BevelButton* button = mode == ">>" ? m_win->BevelFW : m_win->BevelBW;
+    if (start == "button")
+        button->click();
+    else
+        key(mode == ">>" ? kDown : kUp, true);
+    QVERIFY(running());
+    m_win->Timer1->fire();
+    // Nothing to loop over: the move ends, not only its buttons.
+    QVERIFY(!running());
+    QCOMPARE(m_win->Direction, 0);
+    QCOMPARE(button->Caption(), mode);
+    QVERIFY(!button->Value());
+    // So the key that starts the move starts it again instead of stopping it.
+    key(mode == ">>" ? kDown : kUp, true);
+    QVERIFY(running());
+    m_win->Timer1->fire();
+    QVERIFY(!running());
+    key(" ");
+    QVERIFY(running());
+}
+
 void TestViewerCommands::crossingMoveEndsAtEdge() {
     makeFiles({"a.png", "sub/b.png"});
     m_win->BevelAll->click();
@@ -391,25 +440,26 @@ void TestViewerCommands::menuCommands() {
     QCOMPARE(titles, (QStringList{QString::fromUtf8("ファイル"), QString::fromUtf8("編集"),
                                   QString::fromUtf8("操作"), QString::fromUtf8("ヘルプ")}));
 
-    m_win->Menu->choose("SpeedSubMenu", 0);
+    m_win->Menu->item("SpeedSubMenu", 0)->trigger();
     QCOMPARE(m_win->Slider1->Value(), 1);
     QVERIFY(m_win->Menu->item("SpeedSubMenu", 0)->isChecked());
 
-    m_win->Menu->choose("FittingSubMenu", 0);
+    m_win->Menu->item("FittingSubMenu", 0)->trigger();
     QCOMPARE(m_win->BevelFit->MenuValue(), 0);
     QCOMPARE(m_win->BevelFit->Caption(), QStringLiteral("Real"));
     QVERIFY(m_win->Menu->item("FittingSubMenu", 0)->isChecked());
     QVERIFY(!m_win->Menu->item("FittingSubMenu", 2)->isChecked());
 
-    m_win->Menu->choose("RotateSubMenu", 3);
+    m_win->Menu->item("RotateSubMenu", 3)->trigger();
     QCOMPARE(m_win->BevelRotate->Caption(), QStringLiteral("Left"));
-    m_win->Menu->choose("RotateSubMenu", 4); // changes nothing by itself
+    m_win->Menu->item("RotateSubMenu", 4)->trigger(); // changes nothing by itself
     QCOMPARE(m_win->BevelRotate->MenuValue(), 3);
 
-    m_win->Menu->choose("SkipEraseBackMenu");
+    m_win->Menu->item("SkipEraseBackMenu")->trigger();
     QVERIFY(Globals::skipEraseBackground);
     QVERIFY(m_win->Menu->item("SkipEraseBackMenu")->isChecked());
-    m_win->Menu->choose("SkipEraseBackMenu");
+    m_win->Menu->item("SkipEraseBackMenu")->trigger();
+    QVERIFY(!Globals::skipEraseBackground);
 
     // The update item follows the address set at build time: disabled while there is none.
     QAction* update = m_win->Menu->item("HelpJumpWeb");
@@ -430,11 +480,53 @@ void TestViewerCommands::menuCommands() {
     m_win->Menu->item("BaseChange")->trigger(); // the same as row 0 of the base popup
     QCOMPARE(asked, 1);
 
-    m_win->Menu->choose("FileSolveAliases");
+    m_win->Menu->item("FileSolveAliases")->trigger();
     QVERIFY(Globals::ResolveAliases);
     QVERIFY(m_win->Menu->item("FileSolveAliases")->isChecked());
-    m_win->Menu->choose("FileSolveAliases");
+    m_win->Menu->item("FileSolveAliases")->trigger();
     QVERIFY(!m_win->Menu->item("FileSolveAliases")->isChecked());
+    QVERIFY(!Globals::ResolveAliases);
+}
+
+// Chosen through the toolkit's own trigger, which turns a checkable item's mark over before
+// the command runs: the marks must still show the setting afterwards.
+void TestViewerCommands::menuMarksFollowTheSetting_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("answer");        // to the question a switch asks: 1 OK, 2 Cancel
+    QTest::addColumn<QList<int>>("marked"); // the indexes of the item's marked rows afterwards
+    QTest::newRow("the speed already set") << "SpeedSubMenu" << 4 << 1 << QList<int>{4};
+    QTest::newRow("another speed") << "SpeedSubMenu" << 9 << 1 << QList<int>{9};
+    QTest::newRow("free rotation changes nothing") << "RotateSubMenu" << 4 << 1 << QList<int>{2};
+    QTest::newRow("the rotation already set") << "RotateSubMenu" << 2 << 1 << QList<int>{2};
+    QTest::newRow("another fitting") << "FittingSubMenu" << 0 << 1 << QList<int>{0};
+    QTest::newRow("inside applications on") << "FileAppSearch" << 0 << 1 << QList<int>{0};
+    QTest::newRow("inside applications cancelled") << "FileAppSearch" << 0 << 2 << QList<int>{};
+    QTest::newRow("aliases on") << "FileSolveAliases" << 0 << 1 << QList<int>{0};
+    QTest::newRow("aliases cancelled") << "FileSolveAliases" << 0 << 2 << QList<int>{};
+    QTest::newRow("skip erasing on") << "SkipEraseBackMenu" << 0 << 1 << QList<int>{0};
+}
+
+void TestViewerCommands::menuMarksFollowTheSetting() {
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, marked);
+    makeFiles({"a.png"});
+    m_win->Slider1->setValue(5);
+    m_win->Menu->item("RotateSubMenu", 2)->trigger();
+    setMsgBoxResponder([answer](const MsgBoxRequest&) { return answer; });
+    m_win->Menu->item(name, index)->trigger();
+    for (int i = 0; i < m_win->Menu->count(name); ++i)
+        QVERIFY2(m_win->Menu->item(name, i)->isChecked() == marked.contains(i),
+                 qPrintable(QStringLiteral("row %1").arg(i)));
+    // The switches the marks stand for agree with them.
+    const bool on = !marked.isEmpty();
+    if (name == "FileAppSearch") QCOMPARE(Globals::AppPkgSearch, on);
+    if (name == "FileSolveAliases") QCOMPARE(Globals::ResolveAliases, on);
+    if (name == "SkipEraseBackMenu") QCOMPARE(Globals::skipEraseBackground, on);
+    if (name == "SpeedSubMenu") QCOMPARE(m_win->Slider1->Value(), marked.first() + 1);
+    if (name == "RotateSubMenu") QCOMPARE(m_win->BevelRotate->MenuValue(), marked.first());
 }
 
 void TestViewerCommands::fullScreenPanelAndResizeGuard() {

@@ -58,6 +58,8 @@ private slots:
     void aliasLoopsWalkedOnce();
     void jumpsAndEdges();
     void cancelledSearchLeavesViewerUsable();
+    void stepButtonLetsGo_data();
+    void stepButtonLetsGo();
     void historyMeasuresOnce();
     void aliasQuestionAndHistoryRow_data();
     void aliasQuestionAndHistoryRow();
@@ -341,6 +343,46 @@ void TestViewerWalk::cancelledSearchLeavesViewerUsable() {
     QVERIFY(!m_win->PreventNextDisp);
     m_win->changeFilePop(1, true);
     QCOMPARE(shown(), QStringLiteral("999.png"));
+}
+
+void TestViewerWalk::stepButtonLetsGo_data() {
+    QTest::addColumn<QString>("when"); // "edge": at the end it steps to; "served": in a step
+    QTest::addColumn<int>("direction");
+    QTest::newRow("> at the last file") << "edge" << 1;
+    QTest::newRow("< at the first file") << "edge" << -1;
+    QTest::newRow("> while a step back is served") << "served" << 1;
+    QTest::newRow("< while a step forward is served") << "served" << -1;
+}
+
+void TestViewerWalk::stepButtonLetsGo() {
+    QFETCH(QString, when);
+    QFETCH(int, direction);
+    QStringList tree{"000.png"};
+    for (int i = 1; i < 40; ++i)
+        tree << QStringLiteral("%1.bad").arg(i, 3, 10, QLatin1Char('0'));
+    tree << "999.png";
+    makeTree(*m_tree, tree);
+    choose(m_tree->path());
+    BevelButton* button = direction > 0 ? m_win->BevelN : m_win->BevelB;
+    const QString idle = direction > 0 ? QStringLiteral(">") : QStringLiteral("<");
+    if (direction > 0)
+        m_win->jumpToValidLast();
+    else
+        m_win->jumpToValidTop();
+    if (when == "edge") {
+        button->click();
+    } else {
+        // The click arrives while the step the other way searches through the bad files.
+        QTimer::singleShot(0, m_win.get(), [button] { button->click(); });
+        m_win->changeFilePop(-direction, true);
+        QCOMPARE(shown(), direction > 0 ? QStringLiteral("000.png") : QStringLiteral("999.png"));
+    }
+    QVERIFY(!button->Value());
+    QCOMPARE(button->Caption(), idle);
+    // The next click is a step again, not the release of a button left down.
+    button->click();
+    QVERIFY(!button->Value());
+    QCOMPARE(shown(), direction > 0 ? QStringLiteral("999.png") : QStringLiteral("000.png"));
 }
 
 void TestViewerWalk::historyMeasuresOnce() {

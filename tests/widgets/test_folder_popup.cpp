@@ -23,7 +23,7 @@ private slots:
     void selection();
     void emptyAndNil();
     void rowOfInvalidUtf8NameOpens();
-    void folderDeletedAfterListing();
+    void folderChangedAfterListing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -147,12 +147,18 @@ void TestFolderPopup::rowOfInvalidUtf8NameOpens() {
     QCOMPARE(pic->Width(), 8);
 }
 
-void TestFolderPopup::folderDeletedAfterListing() {
+void TestFolderPopup::folderChangedAfterListing() {
     FolderRefPopupMenu p;
     p.initForFile(m_folder);
-    QVERIFY(QDir(m_tmp->path()).removeRecursively());
-    // The rows stay as listed; listing again shows what is there now: nothing.
     QCOMPARE(p.ListCount(), 5);
+    // Listing the same folder entry again reads the folder anew: a file gone, one come.
+    QVERIFY(QFile::remove(m_tmp->filePath("3.jpg")));
+    QFile(m_tmp->filePath("6.jpg")).open(QIODevice::WriteOnly);
+    p.initForFile(m_folder);
+    QCOMPARE(rows(p), (QStringList{"(1/5) 1.jpg", "(2/5) 2.jpg", "(3/5) 4.jpg", "(4/5) 5.jpg",
+                                   "(5/5) 6.jpg"}));
+    // The folder itself deleted: nothing to list, and the folder mode reports it.
+    QVERIFY(QDir(m_tmp->path()).removeRecursively());
     p.initForFile(m_folder);
     QCOMPARE(p.ListCount(), 0);
     QCOMPARE(p.init(m_folder, true), true);

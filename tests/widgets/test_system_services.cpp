@@ -1,14 +1,19 @@
-// Message boxes, the folder chooser and the desktop services, through their test seams and,
-// for message boxes, through the real dialog.
+// Message boxes, the folder chooser and the desktop services: their test seams, and the real
+// dialogs and desktop state behind them.
 #include "platform/files/FolderItem.h"
 #include "platform/widgets/FolderChooser.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/SystemServices.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 class TestSystemServices : public QObject {
@@ -18,10 +23,12 @@ private slots:
     void msgBoxResponderAnswersAndSeesRequest();
     void realMsgBoxButtons_data();
     void realMsgBoxButtons();
-    void selectFolderResponder();
+    void selectFolderDialog_data();
+    void selectFolderDialog();
     void keyboardState_data();
     void keyboardState();
-    void hooksReplaceDesktopServices();
+    void mouseAndPointerFromTheDesktop();
+    void showUrlOpensAddressesAndPaths();
 };
 
 void TestSystemServices::cleanup() {
@@ -95,21 +102,40 @@ void TestSystemServices::realMsgBoxButtons() {
     QCOMPARE(text, QStringLiteral("line one\nline <two>"));
 }
 
-void TestSystemServices::selectFolderResponder() {
+void TestSystemServices::selectFolderDialog_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("a folder chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The real dialog, answered as soon as it shows.
+void TestSystemServices::selectFolderDialog() {
+    QFETCH(bool, accept);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    int asked = 0;
-    FolderItemPtr answer = FolderItem::fromPath(dir.path());
-    setSelectFolderResponder([&] {
-        ++asked;
-        return answer;
+    QString title;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        title = dialog->windowTitle();
+        if (accept) {
+            dialog->setDirectory(dir.path());
+            static_cast<QDialog*>(dialog)->accept(); // as the Choose button does
+        } else {
+            dialog->reject();
+        }
     });
-    FolderItemPtr chosen = SelectFolder(QStringLiteral("Choose"));
-    QVERIFY(chosen);
-    QCOMPARE(chosen->AbsolutePath(), answer->AbsolutePath());
-    answer = nullptr; // the user cancels
-    QVERIFY(!SelectFolder());
-    QCOMPARE(asked, 2);
+    answer.start(0);
+    const FolderItemPtr chosen = SelectFolder(QStringLiteral("Choose a base folder"));
+    QCOMPARE(title, QStringLiteral("Choose a base folder"));
+    if (accept) {
+        QVERIFY(chosen);
+        QCOMPARE(chosen->AbsolutePath(), QDir(dir.path()).canonicalPath());
+    } else {
+        QVERIFY(!chosen);
+    }
 }
 
 void TestSystemServices::keyboardState_data() {
@@ -132,23 +158,51 @@ void TestSystemServices::keyboardState() {
     QCOMPARE(OptionKeyDown(), option);
 }
 
-void TestSystemServices::hooksReplaceDesktopServices() {
-    int beeps = 0, quits = 0;
-    QStringList urls;
-    setBeepHook([&] { ++beeps; });
-    setShowUrlHook([&](const QString& url) { urls << url; });
-    setQuitHook([&] { ++quits; });
-    setMouseButtonDownForTesting(true);
-    setPointerPositionForTesting(QPoint(12, 34));
-    Beep();
-    Beep();
-    ShowURL(QStringLiteral("https://example.org/help"));
-    QuitApplication();
-    QCOMPARE(beeps, 2);
-    QCOMPARE(urls, QStringList({"https://example.org/help"}));
-    QCOMPARE(quits, 1);
+// Without overrides the services read the desktop's state; an override wins while it is set.
+void TestSystemServices::mouseAndPointerFromTheDesktop() {
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!MouseButtonDown());
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(MouseButtonDown());
+    setMouseButtonDownForTesting(false);
+    QVERIFY(!MouseButtonDown());
+    setMouseButtonDownForTesting(std::nullopt);
+    QVERIFY(MouseButtonDown());
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!MouseButtonDown());
+
+    QCursor::setPos(QPoint(12, 34));
     QCOMPARE(PointerPosition(), QPoint(12, 34));
+    setPointerPositionForTesting(QPoint(1, 2));
+    QCOMPARE(PointerPosition(), QPoint(1, 2));
+    setPointerPositionForTesting(std::nullopt);
+    QCOMPARE(PointerPosition(), QPoint(12, 34));
+}
+
+// Stands in for the desktop's browser and file opener.
+class Opener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+void TestSystemServices::showUrlOpensAddressesAndPaths() {
+    Opener opener;
+    for (const char* scheme : {"https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opener, "open");
+    ShowURL(QStringLiteral("https://example.org/help"));
+    ShowURL(QStringLiteral("/tmp/some folder/a b.png")); // a path becomes a file address
+    for (const char* scheme : {"https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(opener.opened.size(), 2);
+    QCOMPARE(opener.opened[0], QUrl(QStringLiteral("https://example.org/help")));
+    QVERIFY(opener.opened[1].isLocalFile());
+    QCOMPARE(opener.opened[1].toLocalFile(), QStringLiteral("/tmp/some folder/a b.png"));
 }
 
 QTEST_MAIN(TestSystemServices)

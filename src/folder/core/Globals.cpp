@@ -43,14 +43,9 @@ int whatKindOfFolderItem(const FolderItemPtr& f) {
 }
 
 int getVolNum(const FolderItemPtr& f) {
-    if (!f) return -1;
-    const int ref = f->MacVRefNum();
-    const int count = VolumeCount();
-    for (int i = 0; i < count; ++i) {
-        FolderItemPtr v = Volume(i);
-        if (v && v->MacVRefNum() == ref) return i;
-    }
-    return -1;
+    // By the mount table's device numbers alone: asking each mount point for its number
+    // would wait on any hung network mount listed before the entry's own.
+    return f ? VolumeIndexOf(*f) : -1;
 }
 
 FolderItemPtr getEntityFolderItem(const FolderItemPtr& f) {

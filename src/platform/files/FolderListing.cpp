@@ -18,13 +18,18 @@ std::shared_ptr<const FolderListing> FolderListing::read(const std::filesystem::
         }
         ::closedir(dir);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
+    // Each name's collation key is made once: comparing keys is a plain byte comparison.
+    const NaturalOrder& order = NaturalOrder::user();
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(order.key(entries[i].first), i);
+    std::sort(keys.begin(), keys.end());
     listing->names.reserve(entries.size());
     listing->types.reserve(entries.size());
-    for (auto& [name, type] : entries) {
-        listing->names.push_back(std::move(name));
-        listing->types.push_back(type);
+    for (const auto& [key, i] : keys) {
+        listing->names.push_back(std::move(entries[i].first));
+        listing->types.push_back(entries[i].second);
     }
     return listing;
 }

@@ -1,58 +1,92 @@
 #include "platform/files/Volumes.h"
 
-#include <fstream>
+#include "platform/files/MountTable.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
-std::mutex mountsMutex;
-std::vector<std::string> mountPoints;
-bool mountsRead = false;
+constexpr const char* kMountInfo = "/proc/self/mountinfo";
 
-// The mount table writes space, tab, newline and backslash in a mount point as \ooo.
-std::string unescaped(const std::string& field) {
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string digits = field.substr(i + 1, 3);
-            if (digits.find_first_not_of("01234567") == std::string::npos) {
-                out.push_back(static_cast<char>(std::stoi(digits, nullptr, 8)));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(field[i]);
-    }
-    return out;
+struct Mounts {
+    std::mutex mutex;
+    MountTable table;
+    bool read = false;
+    int watch = -1; // kept open: the kernel flags it when a mount comes or goes
+    std::optional<std::string> forTesting;
+};
+
+Mounts& mounts() {
+    static Mounts m;
+    return m;
 }
 
-void readMounts() {
-    mountPoints.clear();
-    std::ifstream in("/proc/self/mounts");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string device, mountPoint;
-        if (fields >> device >> mountPoint) mountPoints.push_back(unescaped(mountPoint));
+std::string readAll(const char* path) {
+    std::string text;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    mountsRead = true;
+    ::close(fd);
+    return text;
+}
+
+// The table, read anew only when there is none yet or the mounts have changed since.
+const MountTable& current(Mounts& m) {
+    if (m.forTesting) return m.table;
+    bool changed = !m.read;
+    if (m.watch < 0) {
+        m.watch = ::open(kMountInfo, O_RDONLY | O_CLOEXEC);
+        changed = true;
+    } else {
+        pollfd p{m.watch, POLLPRI, 0};
+        // Polling also acknowledges the change, so it is reported once.
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) changed = true;
+    }
+    if (changed) {
+        m.table = MountTable::parse(readAll(kMountInfo));
+        m.read = true;
+    }
+    return m.table;
 }
 
 } // namespace
 
 int VolumeCount() {
-    std::lock_guard lock(mountsMutex);
-    readMounts();
-    return static_cast<int>(mountPoints.size());
+    Mounts& m = mounts();
+    std::lock_guard lock(m.mutex);
+    return static_cast<int>(current(m).mounts().size());
 }
 
 FolderItemPtr Volume(int i) {
-    std::lock_guard lock(mountsMutex);
-    if (!mountsRead) readMounts();
-    if (i < 0 || i >= static_cast<int>(mountPoints.size())) return nullptr;
-    return FolderItem::fromNative(mountPoints[static_cast<std::size_t>(i)]);
+    Mounts& m = mounts();
+    std::lock_guard lock(m.mutex);
+    const auto& list = current(m).mounts();
+    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+    return FolderItem::fromNative(list[static_cast<std::size_t>(i)].point);
+}
+
+int VolumeIndexOf(const FolderItem& entry) {
+    struct stat st {};
+    if (::lstat(entry.nativePath().c_str(), &st) != 0) return -1;
+    Mounts& m = mounts();
+    std::lock_guard lock(m.mutex);
+    return current(m).indexFor(static_cast<std::uint64_t>(st.st_dev), entry.nativePath().native());
+}
+
+void setMountInfoForTesting(std::optional<std::string> mountinfo) {
+    Mounts& m = mounts();
+    std::lock_guard lock(m.mutex);
+    m.forTesting = std::move(mountinfo);
+    m.read = false;
+    if (m.forTesting) m.table = MountTable::parse(*m.forTesting);
 }
