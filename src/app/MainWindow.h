@@ -187,11 +187,11 @@ public:
     // --- Keys that come faster than pictures (commands/HeldKeys.cpp) ---
     // Keys and menu commands are served in order; plain steps that waited are counted and
     // walked in one go by their headers, and the picture where they stop is drawn once decoded.
-    void queueStep(int direction);
+    void queueStep(int direction, bool byButton = false);
     void queueKey(const QString& key, bool shift);
     bool deferWhileServing(std::function<void()> command); // false: run it now
     void serveInput();
-    void walkSteps(int direction, int count);
+    void walkSteps(int direction, int count, bool byButton = false);
     void showWalkedPicture();
     void PictureWaitTimer_Action();
     FolderItemPtr heldPrediction(int lead); // the file a worker decodes ahead of a held key

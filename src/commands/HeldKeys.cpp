@@ -26,12 +26,17 @@ FolderItemPtr resolved(const FolderItemPtr& f) {
 
 } // namespace
 
-void MainWindow::queueStep(int direction) {
-    m_input->addStep(direction);
+void MainWindow::queueStep(int direction, bool byButton) {
+    m_input->addStep(direction, byButton);
     serveInput();
 }
 
 void MainWindow::queueKey(const QString& key, bool shift) {
+    // A search that lets events in is stopped by a key (Space, Escape) at once, as always.
+    if (m_servingInput && LongWork > 0) {
+        Event_KeyDown(key, shift);
+        return;
+    }
     m_input->addKey(key, shift);
     serveInput();
 }
@@ -47,14 +52,17 @@ void MainWindow::serveInput() {
     m_servingInput = true;
     const auto done = qScopeGuard([this] { m_servingInput = false; });
     while (!m_input->empty()) {
-        // Presses that came while the last picture was drawn join the queue first, so that
-        // they are counted together instead of each waiting for a picture of its own.
-        QCoreApplication::processEvents();
+        // Key presses that came while the last picture was drawn join the queue first, so
+        // that they are counted together instead of each waiting for a picture of its own.
+        // (A click on a step button is served as it comes: a second click stops its search.)
+        const QueuedInput& next = m_input->front();
+        if (next.kind == QueuedInput::Kind::Steps && !next.byButton)
+            QCoreApplication::processEvents();
         if (m_closing) break;
         QueuedInput item = m_input->take();
         switch (item.kind) {
         case QueuedInput::Kind::Steps:
-            walkSteps(item.direction, item.count);
+            walkSteps(item.direction, item.count, item.byButton);
             break;
         case QueuedInput::Kind::Key:
             Event_KeyDown(item.key, item.shift);
@@ -67,7 +75,7 @@ void MainWindow::serveInput() {
     m_input->clear();
 }
 
-void MainWindow::walkSteps(int direction, int count) {
+void MainWindow::walkSteps(int direction, int count, bool byButton) {
     const qint64 gap = m_lastStep.isValid() ? m_lastStep.elapsed() : kQuickStepGapMs;
     const bool quick = count > 1 || gap < kQuickStepGapMs;
     m_lastStep.start();
@@ -77,16 +85,18 @@ void MainWindow::walkSteps(int direction, int count) {
     }
     // A single step, and every step in hide mode (which reads headers only anyway), is served
     // as it always was.
+    // A key pauses a running move; a button is a plain step.
+    auto step = [&] { byButton ? changeFilePop(direction, true) : manualStep(direction); };
     if (!quick || BevelHide->Value()) {
         for (int i = 0; i < count; ++i)
-            manualStep(direction);
+            step();
         return;
     }
     m_walkOnly = true;
     {
         const auto walked = qScopeGuard([this] { m_walkOnly = false; });
         for (int i = 0; i < count; ++i)
-            manualStep(direction);
+            step();
     }
     showWalkedPicture();
 }

@@ -92,7 +92,8 @@ void MainWindow::stepButton(BevelButton* button, int direction) {
         CancelSearching = true;
         return;
     }
-    changeFilePop(direction, true);
+    // Served in turn with the keys; clicks that come while a step is served are counted.
+    queueStep(direction, true);
     // A step refused at the edge of the walk, or while another step is served, never reaches
     // the search that lets the button go; it must not stay down for the next click to undo.
     changeNBbtnState(direction, false);

@@ -1,9 +1,10 @@
 #include "commands/core/InputQueue.h"
 
-void InputQueue::addStep(int direction) {
+void InputQueue::addStep(int direction, bool byButton) {
     if (!m_items.empty()) {
         QueuedInput& last = m_items.back();
-        if (last.kind == QueuedInput::Kind::Steps && last.direction == direction) {
+        if (last.kind == QueuedInput::Kind::Steps && last.direction == direction &&
+            last.byButton == byButton) {
             ++last.count;
             return;
         }
@@ -11,6 +12,7 @@ void InputQueue::addStep(int direction) {
     QueuedInput item;
     item.direction = direction;
     item.count = 1;
+    item.byButton = byButton;
     m_items.push_back(std::move(item));
 }
 

@@ -9,9 +9,10 @@
 struct QueuedInput {
     enum class Kind { Steps, Key, Command };
     Kind kind = Kind::Steps;
-    int direction = 0; // Steps: +1 forward, -1 backward
-    int count = 0;     // Steps: how many
-    QString key;       // Key: the character the commands are written for
+    int direction = 0;     // Steps: +1 forward, -1 backward
+    int count = 0;         // Steps: how many
+    bool byButton = false; // Steps: clicks on "<" or ">", not arrow keys
+    QString key;           // Key: the character the commands are written for
     bool shift = false;
     std::function<void()> command; // Command: a menu command
 };
@@ -21,11 +22,12 @@ struct QueuedInput {
 // counted across it.
 class InputQueue {
 public:
-    void addStep(int direction);
+    void addStep(int direction, bool byButton = false);
     void addKey(const QString& key, bool shift);
     void addCommand(std::function<void()> command);
 
     bool empty() const { return m_items.empty(); }
+    const QueuedInput& front() const { return m_items.front(); } // must not be empty
     QueuedInput take(); // the oldest entry; the queue must not be empty
     void clear() { m_items.clear(); }
 
