@@ -20,6 +20,15 @@ rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --version >"$work/out" 2>&1 || rc=$?
 check "--version exits 0 without a display" test "$rc" -eq 0
 check "--version prints the version ($(head -1 "$work/out"))" grep -qE "^Lumora [0-9]+\.[0-9]+" "$work/out"
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --help >"$work/out" 2>&1 || true
+check "--help lists the keys in Japanese and English" \
+    grep -q "Shift+Escape .*画像を表示する (show the pictures)" "$work/out"
+# A missing path is checked before any window is tried: the message and status 2 come anyway.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$work/gone.jpg" >"$work/out" 2>&1 ||
+    rc=$?
+check "a missing path without a display exits 2 ($rc)" test "$rc" -eq 2
+check "and names the path on standard error" grep -q "gone.jpg: no such file or folder" "$work/out"
 
 start_xvfb 1280x800
 export XDG_CONFIG_HOME="$work/config"
