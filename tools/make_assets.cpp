@@ -700,19 +700,33 @@ int main(int argc, char** argv) {
         {"Quit16", quitIcon},
         {"ToFull16", [](QPainter& p, double, double) { cornerArrows(p, true); }},
         {"ToWin16", [](QPainter& p, double, double) { cornerArrows(p, false); }}};
-    for (const auto& [name, scene] : icons)
+    // Each icon and cursor again at twice the size, drawn from the same outlines, for screens
+    // with two device pixels to a logical one (lossless, so no encoder is needed).
+    auto twice = [](Scene scene, double w, double h) {
+        return [scene, w, h](QPainter& p) {
+            p.scale(2, 2);
+            scene(p, w, h);
+        };
+    };
+    for (const auto& [name, scene] : icons) {
         save(paint(16, 16, kButtonGrey, [&](QPainter& p) { scene(p, 16, 16); }),
              work + "icons/" + name + ".png", "PNG");
+        save(paint(32, 32, kButtonGrey, twice(scene, 16, 16)), res + name + "@2x.png", "PNG");
+    }
     save(paint(16, 16, Qt::transparent, [](QPainter& p) { prefsIcon(p, 16, 16); }),
          res + "Prefs16.png", "PNG");
+    save(paint(32, 32, Qt::transparent, twice(prefsIcon, 16, 16)), res + "Prefs16@2x.png", "PNG");
     const std::pair<int, Scene> cursors[] = {{168, grabHandCursor},
                                              {169, openHandCursor},
                                              {170, noCursor},
                                              {172, movieCursor},
                                              {173, ringCursor}};
-    for (const auto& [number, scene] : cursors)
+    for (const auto& [number, scene] : cursors) {
         save(paint(32, 32, Qt::transparent, [&](QPainter& p) { scene(p, 32, 32); }),
              res + QStringLiteral("cursor%1.png").arg(number), "PNG");
+        save(paint(64, 64, Qt::transparent, twice(scene, 32, 32)),
+             res + QStringLiteral("cursor%1@2x.png").arg(number), "PNG");
+    }
 
     // Sample pictures carry their own file name in the corner.
     auto sample = [&](const QString& path, int w, int h, Scene scene) {
