@@ -2,6 +2,7 @@
 
 #include "LumoraVersion.h"
 #include "pictures/PictureDecoder.h"
+#include "platform/DenseArt.h"
 #include "platform/files/AppFolders.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
@@ -33,10 +34,9 @@ constexpr int kMinimumHeight = 150; // the title, the version line and a little 
 constexpr int kAreaBottomGap = kInitialHeight - kTitleHeight - kAreaHeight;
 constexpr int kVersionBottomGap = kInitialHeight - 655;
 
-PicturePtr resourcePicture(const char* fileName) {
-    FolderItemPtr folder = ResourcesFolder();
-    if (!folder) return nullptr;
-    return OpenAsPicture(folder->TrueChild(QString::fromLatin1(fileName)));
+// The manual is made twice as dense too, so its text is as sharp as the window's own.
+PicturePtr resourcePicture(const char* fileName, qreal ratio) {
+    return openDenseArt(ResourcesFolder(), QString::fromLatin1(fileName), ratio);
 }
 
 void whiteBox(Rectangle* r) {
@@ -82,7 +82,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     Canvas1 = new Canvas(TitleBack);
     Canvas1->setGeometry(72, 10, 374, 35);
-    Canvas1->setBackdrop(resourcePicture("LumoraHelpPictA.jpg"));
+    Canvas1->setBackdrop(resourcePicture("LumoraHelpPictA.jpg", devicePixelRatioF()));
     Canvas1->setAccessibleName(QString::fromUtf8("操作説明のタイトル"));
 
     TableBack = new Rectangle(this);
@@ -92,7 +92,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Canvas2 = new Canvas(TableBack);
     Canvas2->setGeometry(0, 0, kAreaWidth, kAreaHeight);
     Canvas2->setEraseColor(Qt::white);
-    Canvas2->setBackdrop(resourcePicture("LumoraHelpPictK.png"));
+    Canvas2->setBackdrop(resourcePicture("LumoraHelpPictK.png", devicePixelRatioF()));
     Canvas2->setAccessibleName(QString::fromUtf8("操作説明"));
     Canvas2->MouseWheel = [this](int x, int y, int dx, int dy) {
         return Canvas2_MouseWheel(x, y, dx, dy);
