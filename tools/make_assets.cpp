@@ -98,13 +98,14 @@ void fillV(QPainter& p, QRectF r, const QGradientStops& stops) {
     p.fillRect(r, linear(0, r.top(), 0, r.bottom(), stops));
 }
 
-// The file's own name in the bottom-right corner, so a tester can tell which picture is shown.
+// The file's own name in the top-right corner, so a tester can tell which picture is shown.
 void nameTag(QPainter& p, double w, double h, const QString& text) {
     const int px = std::max(11, int(h) / 36), pad = std::max(3, px / 2);
     const QFont f = font(px, QFont::DemiBold);
     QRectF box(0, 0, QFontMetrics(f).horizontalAdvance(text) + 2 * pad,
                QFontMetrics(f).height() + pad);
-    box.moveBottomRight(QPointF(w - pad, h - pad));
+    // The top corner: in full screen the control panel lies over the bottom of the picture.
+    box.moveTopRight(QPointF(w - pad, pad));
     p.setPen(Qt::NoPen);
     p.setBrush(rgb(0, 130));
     p.drawRoundedRect(box, pad, pad);
