@@ -7,9 +7,11 @@
 #include "navigation/WaitWindow.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/CheckBox.h"
 #include "platform/widgets/MovieControllerBar.h"
 #include "platform/widgets/MoviePlayer.h"
 #include "platform/widgets/MsgBox.h"
+#include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/UpDownArrows.h"
 #include "settings/PrefsWindow.h"
 #include "windows/AboutWindow.h"
@@ -78,8 +80,8 @@ void TestViewerAccessibility::everyControlIsNamed() {
     QWidget* top = window == "main"          ? static_cast<QWidget*>(m_win.get())
                    : window == "help"        ? HelpWindow::instance()
                    : window == "about"       ? AboutWindow::instance()
-                   : window == "preferences" ? PrefsWindow::instance()
-                                             : m_win->waitWindow();
+                   : window == "preferences" ? static_cast<QWidget*>(PrefsWindow::instance())
+                                             : static_cast<QWidget*>(m_win->waitWindow());
     const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
     int seen = 0;
     QStringList unnamed;

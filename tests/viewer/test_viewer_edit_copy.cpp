@@ -107,7 +107,8 @@ void TestViewerEditCopy::disabledWithoutAPicture() {
     m_win->Event_EnableMenuItems();
     QVERIFY(!item("EditCopy")->isEnabled());
     QVERIFY(!m_win->Menu->choose("EditCopy"));
-    QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasImage());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!data || !data->hasImage());
     // A viewer has nothing to undo, cut, paste or clear, whatever is shown.
     for (const char* name : {"EditUndo", "EditCut", "EditPaste", "EditClear"})
         QVERIFY2(!item(name)->isEnabled(), name);
