@@ -86,9 +86,9 @@ set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VENDOR "the Lumora developers")
 set(CPACK_PACKAGE_CONTACT "the Lumora developers <lumora@lumora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer that walks a folder tree")
-# Extended description: lines of at most 80 characters, as Debian's tools show them.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "picture viewer that walks a folder tree
-Lumora shows the pictures below a base folder one at a time, fitted to the
+# Extended description (CPack puts the summary above it): lines of at most 80 characters, as
+# Debian's tools show them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumora shows the pictures below a base folder one at a time, fitted to the
 window and turned upright by their EXIF orientation. It steps across folder
 boundaries by hand or as a slideshow, and shows movies met on the way.
 .
