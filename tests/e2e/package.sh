@@ -46,7 +46,11 @@ copyright=$(sed -n '/^ Permission/,$p' "$work/root/usr/share/doc/lumora/copyrigh
 check "the copyright file holds the MIT licence" test "$licence" = "$copyright"
 check "the description is wrapped" bash -c "! dpkg-deb -f '$deb' Description | grep -q '.\{81\}'"
 
-# Hardening flags and the package's form: no error, no warning.
+# Built with Debian's hardening flags: functions fortified, relocations bound at start.
+check "the program binds at start (bindnow)" bash -c "readelf -d '$work/root/usr/bin/lumora' | grep -q BIND_NOW"
+check "the program calls fortified functions" bash -c "objdump -T '$work/root/usr/bin/lumora' | grep -q '_chk'"
+
+# The package's form: no error, no warning.
 lintian --no-tag-display-limit --fail-on error,warning "$deb" >"$work/lintian" 2>&1 && rc=0 || rc=$?
 cat "$work/lintian"
 check "lintian reports no error and no warning" test "$rc" -eq 0
