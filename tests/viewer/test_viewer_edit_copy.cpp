@@ -9,12 +9,38 @@
 #include "platform/widgets/MsgBox.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtTest>
 
 using namespace viewer_fixture;
+
+namespace {
+
+// `upright` stored turned a quarter to the left in a JPEG whose EXIF orientation (6) asks the
+// viewer to turn it back.
+void writeTurnedJpeg(const QString& path, const QImage& upright) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    upright.transformed(QTransform().rotate(-90)).save(&buffer, "JPG", 95);
+    QByteArray tiff("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    QByteArray app1("\xff\xe1", 2);
+    const int length = 2 + 6 + int(tiff.size());
+    app1.append(char(length >> 8)).append(char(length & 0xff));
+    app1.append("Exif\0\0", 6).append(tiff);
+    jpeg.insert(2, app1); // right after the start-of-image marker
+    writeBytes(path, jpeg);
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
 
 class TestViewerEditCopy : public QObject {
     Q_OBJECT
@@ -58,20 +84,27 @@ void TestViewerEditCopy::cleanup() {
 }
 
 void TestViewerEditCopy::copiesThePictureShown_data() {
+    QTest::addColumn<bool>("exif");    // stored turned, with an EXIF orientation
     QTest::addColumn<int>("rotation"); // the Rotate menu's row
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("topLeft");
     // Larger than the window: shown reduced, copied whole.
-    QTest::newRow("upright") << 0 << QSize(3000, 2000) << QColor(Qt::red);
-    QTest::newRow("turned right") << 1 << QSize(2000, 3000) << QColor(Qt::blue);
-    QTest::newRow("upside down") << 2 << QSize(3000, 2000) << QColor(Qt::yellow);
+    QTest::newRow("upright") << false << 0 << QSize(3000, 2000) << QColor(Qt::red);
+    QTest::newRow("turned right") << false << 1 << QSize(2000, 3000) << QColor(Qt::blue);
+    QTest::newRow("upside down") << false << 2 << QSize(3000, 2000) << QColor(Qt::yellow);
+    QTest::newRow("EXIF orientation") << true << 0 << QSize(3000, 2000) << QColor(Qt::red);
 }
 
 void TestViewerEditCopy::copiesThePictureShown() {
+    QFETCH(bool, exif);
     QFETCH(int, rotation);
     QFETCH(QSize, size);
     QFETCH(QColor, topLeft);
-    const QString path = writePicture(*m_tree, "big.png", 3000, 2000);
+    const QString path = exif ? m_tree->filePath("big.jpg") : m_tree->filePath("big.png");
+    if (exif)
+        writeTurnedJpeg(path, quadrants(3000, 2000));
+    else
+        quadrants(3000, 2000).save(path);
     showTree();
     m_win->Menu->choose("RotateSubMenu", rotation);
     m_win->Event_EnableMenuItems();
@@ -85,7 +118,8 @@ void TestViewerEditCopy::copiesThePictureShown() {
     QVERIFY(data->formats().contains("text/uri-list"));
     const QImage copied = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(copied.size(), size);
-    QCOMPARE(copied.pixelColor(10, 10), topLeft);
+    QVERIFY2(near(copied.pixelColor(10, 10), topLeft),
+             qPrintable(copied.pixelColor(10, 10).name()));
 }
 
 void TestViewerEditCopy::disabledWithoutAPicture_data() {
