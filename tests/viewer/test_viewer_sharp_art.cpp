@@ -113,6 +113,9 @@ void TestViewerSharpArt::cursorsAndManual() {
     const QImage& manual = HelpWindow::instance()->Canvas2->Backdrop()->image();
     QCOMPARE(manual.devicePixelRatio(), m_scale);
     QCOMPARE(manual.deviceIndependentSize().width(), 468.0);
+    const QImage& title = HelpWindow::instance()->Canvas1->Backdrop()->image();
+    QCOMPARE(title.devicePixelRatio(), m_scale);
+    QCOMPARE(title.deviceIndependentSize(), QSizeF(374, 35));
     QCOMPARE(HelpWindow::instance()->width(), 484); // the layout stays in logical pixels
 }
 
