@@ -23,6 +23,52 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/lumora.desktop
 install(FILES ${CMAKE_SOURCE_DIR}/data/example.lumora.Lumora.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The licence, the changelog and the manual pages, as Debian keeps them: compressed with gzip
+# -9n (no name, no time stamp), so the package is the same whenever it is built.
+set(LUMORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+set(LUMORA_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.in ${LUMORA_PACKAGE_DOCS}/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/lumora.1 ${LUMORA_PACKAGE_DOCS}/en/lumora.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/lumora.ja.1 ${LUMORA_PACKAGE_DOCS}/ja/lumora.1 @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(LUMORA_COMPRESSED_DOCS)
+foreach(doc changelog en/lumora.1 ja/lumora.1)
+  add_custom_command(OUTPUT ${LUMORA_PACKAGE_DOCS}/${doc}.gz
+    COMMAND ${GZIP_PROGRAM} -9nkf ${LUMORA_PACKAGE_DOCS}/${doc}
+    DEPENDS ${LUMORA_PACKAGE_DOCS}/${doc}
+    VERBATIM)
+  list(APPEND LUMORA_COMPRESSED_DOCS ${LUMORA_PACKAGE_DOCS}/${doc}.gz)
+endforeach()
+add_custom_target(lumora_package_docs ALL DEPENDS ${LUMORA_COMPRESSED_DOCS})
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${LUMORA_PACKAGE_DOCS}/changelog.gz
+  DESTINATION ${LUMORA_DOC_DIR})
+install(FILES ${LUMORA_PACKAGE_DOCS}/en/lumora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LUMORA_PACKAGE_DOCS}/ja/lumora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+
+# Debian's build flags (hardening: fortified functions, stack protector, read-only relocations
+# bound at start) for the program and its libraries, as a Debian package is built. Left out of
+# unoptimised builds, where fortifying does nothing but warn, and of the sanitizer builds.
+option(LUMORA_DEBIAN_BUILDFLAGS "Build with the flags of dpkg-buildflags (hardening=+all)" ON)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" LUMORA_BUILD_TYPE)
+if(LUMORA_DEBIAN_BUILDFLAGS AND DPKG_BUILDFLAGS AND LUMORA_BUILD_TYPE MATCHES "^(RELEASE|RELWITHDEBINFO|MINSIZEREL)$"
+   AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                            ${DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    # The build type already chooses the optimisation and debug information.
+    list(FILTER flags EXCLUDE REGEX "^(-O[0-9s]?|-g|-ffile-prefix-map=.*)$")
+    set(LUMORA_DEB_${kind} ${flags})
+  endforeach()
+  foreach(target lumora lumora_core lumora_ui)
+    target_compile_options(${target} PRIVATE ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS})
+  endforeach()
+  target_link_options(lumora PRIVATE ${LUMORA_DEB_LDFLAGS})
+  message(STATUS "Debian build flags: ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS} ${LUMORA_DEB_LDFLAGS}")
+endif()
+
 # Redraws the application icon into the source tree's resources/ (the files are committed):
 # cmake --build <dir> --target lumora_icon_art
 add_executable(lumora_make_icon EXCLUDE_FROM_ALL tools/make_icon.cpp)
@@ -37,22 +83,30 @@ add_custom_target(lumora_icon_art
 
 # The Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME lumora)
-set(CPACK_PACKAGE_VENDOR "Orvane Co")
-set(CPACK_PACKAGE_CONTACT "Orvane Co <lumora@lumora.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Picture viewer that walks a folder tree")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Lumora shows the pictures below a base folder one at a time, fitted to the window, turned upright by their EXIF orientation, and steps across folder boundaries by hand or as a slideshow. Its interface is in Japanese.")
+set(CPACK_PACKAGE_VENDOR "the Lumora developers")
+set(CPACK_PACKAGE_CONTACT "the Lumora developers <lumora@lumora.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer that walks a folder tree")
+# Extended description (CPack puts the summary above it): lines of at most 80 characters, as
+# Debian's tools show them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumora shows the pictures below a base folder one at a time, fitted to the
+window and turned upright by their EXIF orientation. It steps across folder
+boundaries by hand or as a slideshow, and shows movies met on the way.
+.
+Its interface is in Japanese.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://lumora.example/)
 # The libraries linked (Qt 6, FFmpeg) are found by dpkg-shlibdeps; these are loaded at run
-# time: Qt's extra image decoders, the movie player's GStreamer plugins and the Japanese font.
+# time: Qt's extra image decoders and the Japanese font. Pictures show without GStreamer; only
+# the movie player needs its plugins, so they are recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-image-formats-plugins, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libqt6svg6, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 include(CPack)
 
 # Tests: the install into a temporary DESTDIR started under Xvfb, the package's contents, and

@@ -12,15 +12,23 @@ target_include_directories(lumora_ui PUBLIC ${LUMORA_GENERATED_DIR})
 # beside the executable, whenever the text or the drawing program changes.
 add_executable(lumora_make_manual tools/manual/make_manual.cpp tools/manual/PanelSketch.cpp)
 target_link_libraries(lumora_make_manual PRIVATE Qt6::Gui)
-set(LUMORA_MANUAL_PNG ${CMAKE_BINARY_DIR}/resources/LumoraHelpPictK.png)
-set(LUMORA_MANUAL_ICONS Quit16.jpg Help16.jpg ToFull16.jpg Prefs16.png Hide16.jpg)
+# It is drawn twice: once for ordinary screens and once with twice the pixels
+# (LumoraHelpPictK@2x.png) for high-density ones.
+set(LUMORA_MANUAL_PNG ${CMAKE_BINARY_DIR}/resources/LumoraHelpPictK.png
+  ${CMAKE_BINARY_DIR}/resources/LumoraHelpPictK@2x.png)
+set(LUMORA_MANUAL_ICONS Quit16 Help16 ToFull16 Prefs16 Hide16)
+list(TRANSFORM LUMORA_MANUAL_ICONS APPEND @2x.png)
 list(TRANSFORM LUMORA_MANUAL_ICONS PREPEND ${CMAKE_SOURCE_DIR}/resources/)
 add_custom_command(OUTPUT ${LUMORA_MANUAL_PNG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
           $<TARGET_FILE:lumora_make_manual> ${CMAKE_SOURCE_DIR}/tools/manual/manual.txt
-          ${CMAKE_SOURCE_DIR}/resources ${LUMORA_MANUAL_PNG}
+          ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources/LumoraHelpPictK.png 1
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
+          $<TARGET_FILE:lumora_make_manual> ${CMAKE_SOURCE_DIR}/tools/manual/manual.txt
+          ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources/LumoraHelpPictK@2x.png 2
   DEPENDS lumora_make_manual ${CMAKE_SOURCE_DIR}/tools/manual/manual.txt ${LUMORA_MANUAL_ICONS}
   COMMENT "Drawing the operation manual"
   VERBATIM)

@@ -72,6 +72,22 @@ int main(int argc, char* argv[]) {
         printTo(stdout, versionText(QStringLiteral(LUMORA_VERSION)));
         return 0;
     }
+    // A path that cannot be opened is reported before the windowing system is needed, so the
+    // message and the status come also without a display; the dialog only where one exists.
+    if (early.kind == LaunchRequest::Kind::Run && early.hasPath) {
+        const PointedTarget checked = resolvePointedPath(early.path);
+        if (!checked.ok()) {
+            printTo(stderr,
+                    QStringLiteral("lumora: %1\nlumora: %2\n")
+                        .arg(QString(checked.message).replace('\n', ' '), checked.messageEnglish));
+            if (windowingAvailable(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                   qgetenv("WAYLAND_DISPLAY"))) {
+                QApplication dialogApp(argc, argv);
+                MsgBox(checked.message, MsgButtons::Ok, MsgIcon::Caution);
+            }
+            return kUsageFailure;
+        }
+    }
 
     QApplication app(argc, argv);
     StartupTrace::mark("application");

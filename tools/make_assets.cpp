@@ -98,13 +98,14 @@ void fillV(QPainter& p, QRectF r, const QGradientStops& stops) {
     p.fillRect(r, linear(0, r.top(), 0, r.bottom(), stops));
 }
 
-// The file's own name in the bottom-right corner, so a tester can tell which picture is shown.
+// The file's own name in the top-right corner, so a tester can tell which picture is shown.
 void nameTag(QPainter& p, double w, double h, const QString& text) {
     const int px = std::max(11, int(h) / 36), pad = std::max(3, px / 2);
     const QFont f = font(px, QFont::DemiBold);
     QRectF box(0, 0, QFontMetrics(f).horizontalAdvance(text) + 2 * pad,
                QFontMetrics(f).height() + pad);
-    box.moveBottomRight(QPointF(w - pad, h - pad));
+    // The top corner: in full screen the control panel lies over the bottom of the picture.
+    box.moveTopRight(QPointF(w - pad, pad));
     p.setPen(Qt::NoPen);
     p.setBrush(rgb(0, 130));
     p.drawRoundedRect(box, pad, pad);
@@ -700,19 +701,33 @@ int main(int argc, char** argv) {
         {"Quit16", quitIcon},
         {"ToFull16", [](QPainter& p, double, double) { cornerArrows(p, true); }},
         {"ToWin16", [](QPainter& p, double, double) { cornerArrows(p, false); }}};
-    for (const auto& [name, scene] : icons)
+    // Each icon and cursor again at twice the size, drawn from the same outlines, for screens
+    // with two device pixels to a logical one (lossless, so no encoder is needed).
+    auto twice = [](Scene scene, double w, double h) {
+        return [scene, w, h](QPainter& p) {
+            p.scale(2, 2);
+            scene(p, w, h);
+        };
+    };
+    for (const auto& [name, scene] : icons) {
         save(paint(16, 16, kButtonGrey, [&](QPainter& p) { scene(p, 16, 16); }),
              work + "icons/" + name + ".png", "PNG");
+        save(paint(32, 32, kButtonGrey, twice(scene, 16, 16)), res + name + "@2x.png", "PNG");
+    }
     save(paint(16, 16, Qt::transparent, [](QPainter& p) { prefsIcon(p, 16, 16); }),
          res + "Prefs16.png", "PNG");
+    save(paint(32, 32, Qt::transparent, twice(prefsIcon, 16, 16)), res + "Prefs16@2x.png", "PNG");
     const std::pair<int, Scene> cursors[] = {{168, grabHandCursor},
                                              {169, openHandCursor},
                                              {170, noCursor},
                                              {172, movieCursor},
                                              {173, ringCursor}};
-    for (const auto& [number, scene] : cursors)
+    for (const auto& [number, scene] : cursors) {
         save(paint(32, 32, Qt::transparent, [&](QPainter& p) { scene(p, 32, 32); }),
              res + QStringLiteral("cursor%1.png").arg(number), "PNG");
+        save(paint(64, 64, Qt::transparent, twice(scene, 32, 32)),
+             res + QStringLiteral("cursor%1@2x.png").arg(number), "PNG");
+    }
 
     // Sample pictures carry their own file name in the corner.
     auto sample = [&](const QString& path, int w, int h, Scene scene) {

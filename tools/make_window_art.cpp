@@ -3,7 +3,8 @@
 // No clock and no randomness: re-running reproduces the files byte for byte.
 //
 // Usage: lumora_make_window_art <resources-dir>
-// Writes LumoraHelpPictA.jpg, LumoraLogo.jpg, LumoraLogoBack.jpg and LumoraAboutBackPict.jpg.
+// Writes LumoraHelpPictA.jpg (and LumoraHelpPictA@2x.png), LumoraLogo.jpg, LumoraLogoBack.jpg
+// and LumoraAboutBackPict.jpg.
 
 #include "ArtKit.h"
 
@@ -229,6 +230,13 @@ int main(int argc, char** argv) {
     if (!QDir().mkpath(res)) fail("cannot make " + res);
     save(paint(374, 35, Qt::white, [](QPainter& p) { helpTitle(p, 374, 35); }),
          res + "LumoraHelpPictA.jpg");
+    // The help window's title again with twice the pixels, for high-density screens (lossless).
+    const QImage dense = paint(748, 70, Qt::white, [](QPainter& p) {
+        p.scale(2, 2);
+        helpTitle(p, 374, 35);
+    });
+    if (!dense.convertToFormat(QImage::Format_RGB32).save(res + "LumoraHelpPictA@2x.png", "PNG"))
+        fail("cannot write LumoraHelpPictA@2x.png");
     save(paint(450, 50, Qt::white, [](QPainter& p) { logo(p, 450, 50); }), res + "LumoraLogo.jpg");
     save(paint(1110, 50, Qt::black, [](QPainter& p) { logoBack(p, 1110, 50); }),
          res + "LumoraLogoBack.jpg");

@@ -2,16 +2,18 @@
 #include "app/MainWindow.h"
 
 #include "pictures/PictureDecoder.h"
+#include "platform/DenseArt.h"
 #include "platform/files/AppFolders.h"
 
 #include <QPixmap>
 
+// Icons are taken twice as dense on a high-density screen, so they stay as sharp as the text.
 PicturePtr MainWindow::builtinPicture(const QString& fileName) {
     auto it = m_pictures.find(fileName);
     if (it != m_pictures.end()) return it->second;
     FolderItemPtr folder = ResourcesFolder();
     if (!folder) return nullptr;
-    PicturePtr picture = OpenAsPicture(folder->TrueChild(fileName));
+    PicturePtr picture = openDenseArt(folder, fileName, devicePixelRatioF());
     if (picture) // a failed read is tried again next time
         m_pictures[fileName] = picture;
     return picture;
@@ -62,13 +64,12 @@ QCursor MainWindow::builtinCursor(int number, Qt::CursorShape fallback) {
     auto it = m_cursors.find(number);
     if (it != m_cursors.end()) return it->second;
     QCursor cursor(fallback);
-    if (FolderItemPtr folder = ResourcesFolder()) {
-        PicturePtr picture =
-            OpenAsPicture(folder->TrueChild(QStringLiteral("cursor%1.png").arg(number)));
-        if (picture && !picture->image().isNull()) {
-            const QImage& img = picture->image();
-            cursor = QCursor(QPixmap::fromImage(img), img.width() / 2, img.height() / 2);
-        }
+    PicturePtr picture = openDenseArt(ResourcesFolder(), QStringLiteral("cursor%1.png").arg(number),
+                                      devicePixelRatioF());
+    if (picture && !picture->image().isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(picture->image());
+        pixmap.setDevicePixelRatio(picture->image().devicePixelRatio());
+        cursor = QCursor(pixmap, picture->Width() / 2, picture->Height() / 2);
     }
     m_cursors[number] = cursor;
     return cursor;

@@ -88,6 +88,7 @@ void MainWindow::changeShowHide() {
     }
     if (BaseFolder) setTitle();
     RatioBackRect->update();
+    updateEditItems();
 }
 
 void MainWindow::setTitle() {

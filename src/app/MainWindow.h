@@ -220,6 +220,11 @@ public:
     void setMenuCheck(const QString& item, bool checked, int index = 0);
     MenuBar* Menu = nullptr;
 
+    // --- Edit menu (commands/EditCopy.cpp) ---
+    bool _EditCopy_Action(); // the picture shown and its file onto the clipboard
+    bool pictureShown() const;
+    void updateEditItems(); // Copy while a picture is shown; the rest never
+
     // --- Fitting and rotation (display/FittingRotation.cpp) ---
     void changeFittingMode(int n);
     void changeRotation(int n);

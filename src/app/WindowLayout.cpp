@@ -46,6 +46,14 @@ void styleRect(Rectangle* r, QColor fill, QColor border) {
     r->setBorderColor(border);
 }
 
+// The name assistive technology reads for a control that has no help tag to name it.
+void speak(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+}
+void speak(QWidget* control, const char* name) {
+    speak(control, QString::fromUtf8(name));
+}
+
 void styleRound(RoundRectangle* r, QColor border) {
     r->setFillColor(kWhite);
     r->setBorderWidth(1);
@@ -207,16 +215,19 @@ void MainWindow::createControls() {
     Canvas2->setEnabled(false);
     Canvas2->setEraseColor(kBackgroundColour);
     Canvas2->setBackdrop(LumoraBackPict());
+    speak(Canvas2, "背景画像");
 
     Canvas1 = new Canvas(w);
     place(Canvas1, w, 0, 0, 1164, 640, L | T | R | B);
     Canvas1->setEraseColor(kBackgroundColour);
     Canvas1->setUseFocusRing(true);
     Canvas1->hide();
+    speak(Canvas1, "画像");
 
     MainMoviePlayer = new MoviePlayer(w);
     place(MainMoviePlayer, w, 305, 547, 100, 100, 0);
     MainMoviePlayer->hide();
+    speak(MainMoviePlayer, "動画プレーヤー");
 
     ButtonsBackRect = new Rectangle(w);
     place(ButtonsBackRect, w, 0, 641, 1164, 30, L | R | B);
@@ -265,6 +276,8 @@ void MainWindow::createFolderChain() {
         place(FolderCheck[i], FolderGroup[i], 587 + 60 * i, 647, 16, 16, B);
         FolderCheck[i]->setFontSize(12);
         FolderCheck[i]->setValue(true);
+        speak(FolderPopup[i], QString::fromUtf8("フォルダ 第%1階層").arg(i + 1));
+        speak(FolderCheck[i], QString::fromUtf8("第%1階層を使う").arg(i + 1));
     }
 }
 
@@ -286,6 +299,14 @@ void MainWindow::createPanelButtons() {
     bevel(BevelFW, ButtonsBackRect, 374, 18, ">>", true);
     bevel(BevelAll, ButtonsBackRect, 395, 20, ">>>", true);
     bevel(BevelLast, ButtonsBackRect, 418, 18, ">|", false);
+    speak(BevelTop, "最初のファイルへ");
+    speak(BevelAllBack, "フォルダをまたいで後ろへ自動送り");
+    speak(BevelBW, "フォルダ内で後ろへ自動送り");
+    speak(BevelB, "前のファイル");
+    speak(BevelN, "次のファイル");
+    speak(BevelFW, "フォルダ内で前へ自動送り");
+    speak(BevelAll, "フォルダをまたいで前へ自動送り");
+    speak(BevelLast, "最後のファイルへ");
 
     RatioBackRect = new Rectangle(ButtonsBackRect);
     place(RatioBackRect, ButtonsBackRect, 1005, 642, 159, 27, R | B);
@@ -298,6 +319,7 @@ void MainWindow::createPanelButtons() {
     FilePopup = new FolderRefPopupMenu(FileBack);
     place(FilePopup, FileBack, 1029, 646, 80, 14, R | B);
     FilePopup->setFontSize(9);
+    speak(FilePopup, "ファイル");
 
     RatioText = new Label(RatioBackRect);
     place(RatioText, RatioBackRect, 1116, 651, 32, 14, R | B);
@@ -314,6 +336,7 @@ void MainWindow::createPanelButtons() {
 
     UpDownArrows1 = new UpDownArrows(RatioBackRect);
     place(UpDownArrows1, RatioBackRect, 1006, 644, 13, 24, 0);
+    speak(UpDownArrows1, "繰り返す階層");
 
     LeftButtonsBack = new Rectangle(ButtonsBackRect);
     place(LeftButtonsBack, ButtonsBackRect, 0, 642, 267, 27, B);
@@ -372,6 +395,7 @@ void MainWindow::createPanelButtons() {
     Slider1->setValue(5);
     Slider1->setLineStep(1);
     Slider1->setPageStep(20);
+    speak(Slider1, "速度");
 
     iconButton(BevelHide, 144, true, Show16(), "Show (表示)");
     BevelHide->setValue(true);
@@ -389,9 +413,11 @@ void MainWindow::createPanelButtons() {
     SpinIndicator->setFillColor(QColor(0x99, 0x99, 0x99));
     SpinIndicator->setBorderWidth(1);
     SpinIndicator->setBorderColor(kBlack);
+    speak(SpinIndicator, "自由回転");
 
     UpDownArrows2 = new UpDownArrows(ButtonsBackRect);
     place(UpDownArrows2, ButtonsBackRect, 568, 644, 13, 24, 0);
+    speak(UpDownArrows2, "フォルダ階層の追加と削除");
 }
 
 void MainWindow::createTimers() {

@@ -1,6 +1,7 @@
 #include "commands/MenuBar.h"
 
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 QString u(const char* text) {
@@ -53,6 +54,10 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
     addItem(help, "HelpJumpWeb", 0, u("更新確認（制作元Websiteへ）"), {}, true);
     addItem(help, "UntitledSeparator1", 0, "-", {}, true);
     addItem(help, "AppPrefs", 0, u("環境設定..."), {}, true);
+
+    // The button that shows the menus a narrow window has no room for.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(u("その他のメニュー"));
 
     for (QMenu* m : {file, edit, manage, speed, fitting, rotate, help})
         connect(m, &QMenu::aboutToShow, this, [this] {

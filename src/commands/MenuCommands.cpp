@@ -33,11 +33,13 @@ void MainWindow::AddMenuHandlers() {
     add("HelpJumpWeb", [this](int) { return _HelpJumpWeb_Action(); });
     add("AppPrefs", [this](int) { return _AppPrefs_Action(); });
     add("SkipEraseBackMenu", [this](int) { return _SkipEraseBackMenu_Action(); });
+    add("EditCopy", [this](int) { return _EditCopy_Action(); });
     add("FileQuit", [this](int) {
         quitApplication();
         return true;
     });
     Menu->EnableMenuItems = [this] { Event_EnableMenuItems(); };
+    updateEditItems();
 }
 
 void MainWindow::Event_EnableMenuItems() {
@@ -49,6 +51,7 @@ void MainWindow::Event_EnableMenuItems() {
         Menu->item(QStringLiteral("RotateSubMenu"), i)->setEnabled(true);
     // Without an address set at build time there is no page to send anyone to.
     Menu->item(QStringLiteral("HelpJumpWeb"))->setEnabled(!UpdatePageAddress.isEmpty());
+    updateEditItems();
 }
 
 bool MainWindow::_BaseChange_Action() {

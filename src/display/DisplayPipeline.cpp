@@ -131,6 +131,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     setTitle();
     RatioBackRect->update();
     RatioText->update();
+    updateEditItems();
     planReadAhead(f);
     return false;
 }
@@ -154,6 +155,7 @@ void MainWindow::clearCanvas() {
     Canvas1->Refresh();
     RatioText->setText(QString());
     setWindowTitle(QString()); // the path must not outlive its picture
+    updateEditItems();
 }
 
 bool MainWindow::_SkipEraseBackMenu_Action() {

@@ -65,6 +65,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
     Canvas1->setAttribute(Qt::WA_OpaquePaintEvent, false);
     Canvas1->setEraseColor(Qt::transparent);
     Canvas1->setAttribute(Qt::WA_NoMousePropagation);
+    Canvas1->setAccessibleName(QStringLiteral("Lumora ロゴ"));
 
     VerText = new Label(this);
     VerText->setGeometry(245, 70, 150, 25);

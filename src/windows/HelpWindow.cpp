@@ -2,6 +2,7 @@
 
 #include "LumoraVersion.h"
 #include "pictures/PictureDecoder.h"
+#include "platform/DenseArt.h"
 #include "platform/files/AppFolders.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -32,10 +34,9 @@ constexpr int kMinimumHeight = 150; // the title, the version line and a little 
 constexpr int kAreaBottomGap = kInitialHeight - kTitleHeight - kAreaHeight;
 constexpr int kVersionBottomGap = kInitialHeight - 655;
 
-PicturePtr resourcePicture(const char* fileName) {
-    FolderItemPtr folder = ResourcesFolder();
-    if (!folder) return nullptr;
-    return OpenAsPicture(folder->TrueChild(QString::fromLatin1(fileName)));
+// The manual is made twice as dense too, so its text is as sharp as the window's own.
+PicturePtr resourcePicture(const char* fileName, qreal ratio) {
+    return openDenseArt(ResourcesFolder(), QString::fromLatin1(fileName), ratio);
 }
 
 void whiteBox(Rectangle* r) {
@@ -81,7 +82,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     Canvas1 = new Canvas(TitleBack);
     Canvas1->setGeometry(72, 10, 374, 35);
-    Canvas1->setBackdrop(resourcePicture("LumoraHelpPictA.jpg"));
+    Canvas1->setBackdrop(resourcePicture("LumoraHelpPictA.jpg", devicePixelRatioF()));
+    Canvas1->setAccessibleName(QString::fromUtf8("操作説明のタイトル"));
 
     TableBack = new Rectangle(this);
     TableBack->setGeometry(0, kTitleHeight, kAreaWidth, kAreaHeight);
@@ -90,7 +92,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Canvas2 = new Canvas(TableBack);
     Canvas2->setGeometry(0, 0, kAreaWidth, kAreaHeight);
     Canvas2->setEraseColor(Qt::white);
-    Canvas2->setBackdrop(resourcePicture("LumoraHelpPictK.png"));
+    Canvas2->setBackdrop(resourcePicture("LumoraHelpPictK.png", devicePixelRatioF()));
+    Canvas2->setAccessibleName(QString::fromUtf8("操作説明"));
     Canvas2->MouseWheel = [this](int x, int y, int dx, int dy) {
         return Canvas2_MouseWheel(x, y, dx, dy);
     };
@@ -103,6 +106,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     ScrollBar1->setLineStep(1);
     ScrollBar1->setPageStep(20);
     ScrollBar1->ValueChanged = [this] { ScrollBar1_ValueChanged(); };
+    ScrollBar1->setAccessibleName(QString::fromUtf8("操作説明のスクロール"));
 
     versionText = new Label(this);
     versionText->setGeometry(7, 655, 452, 16);
@@ -187,6 +191,17 @@ void HelpWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         event->accept();
+}
+
+// Escape and Ctrl+W close the manual as its close box does (it is only hidden).
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    const bool ctrlW = event->key() == Qt::Key_W &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (event->key() == Qt::Key_Escape || ctrlW || event->matches(QKeySequence::Close)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event) {

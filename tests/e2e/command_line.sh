@@ -20,6 +20,15 @@ rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --version >"$work/out" 2>&1 || rc=$?
 check "--version exits 0 without a display" test "$rc" -eq 0
 check "--version prints the version ($(head -1 "$work/out"))" grep -qE "^Lumora [0-9]+\.[0-9]+" "$work/out"
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --help >"$work/out" 2>&1 || true
+check "--help lists the keys in Japanese and English" \
+    grep -q "Shift+Escape .*画像を表示する (show the pictures)" "$work/out"
+# A missing path is checked before any window is tried: the message and status 2 come anyway.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$work/gone.jpg" >"$work/out" 2>&1 ||
+    rc=$?
+check "a missing path without a display exits 2 ($rc)" test "$rc" -eq 2
+check "and names the path on standard error" grep -q "gone.jpg: no such file or folder" "$work/out"
 
 start_xvfb 1280x800
 export XDG_CONFIG_HOME="$work/config"
@@ -65,4 +74,25 @@ t=$(title_after_start "$bin" "$work/pics")
 check "a folder opens at its first picture, shown ($t)" test "$t" = "$work/pics/01_sunrise.jpg"
 t=$(title_after_start "$bin" "$work/pics/sub/03_copy.jpg" "$work/pics/02_leaf.png")
 check "of several paths the first is opened ($t)" test "$t" = "$work/pics/sub/03_copy.jpg"
+
+# Ctrl+C with a picture shown: the X clipboard offers the picture as PNG and the file as a URI.
+"$bin" "$work/pics/02_leaf.png" &
+app=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --class lumora | head -1)
+sleep 2
+xdotool windowfocus --sync "$win" || true
+xdotool key ctrl+c
+sleep 0.5
+targets=$(timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
+echo "clipboard targets: $(tr '\n' ' ' <<<"$targets")"
+check "Ctrl+C offers the picture as image/png" grep -qx "image/png" <<<"$targets"
+check "and the file as text/uri-list" grep -qx "text/uri-list" <<<"$targets"
+uri=$(timeout 5 xclip -selection clipboard -t text/uri-list -o 2>/dev/null || true)
+check "the URI is the file's ($uri)" grep -q "^file://$work/pics/02_leaf.png" <<<"$uri"
+timeout 5 xclip -selection clipboard -t image/png -o >"$work/copied.png" 2>/dev/null || true
+check "the PNG is the picture at its full size" \
+    test "$(identify -format %wx%h "$work/copied.png" 2>/dev/null)" = "$(identify -format %wx%h "$work/pics/02_leaf.png")"
+kill -TERM $app
+wait $app || true
+app=""
 exit $fail

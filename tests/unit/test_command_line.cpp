@@ -20,6 +20,8 @@ private slots:
     void options_data();
     void options();
     void helpAndVersionTexts();
+    void windowing_data();
+    void windowing();
     void pointedPaths_data();
     void pointedPaths();
     void refusedPaths_data();
@@ -79,7 +81,37 @@ void TestCommandLine::helpAndVersionTexts() {
     QVERIFY(usageText().contains("Usage: lumora [FILE | FOLDER]"));
     QVERIFY(usageText().contains(QString::fromUtf8("使い方: lumora")));
     QVERIFY(usageText().contains("--version"));
+    // Every key of the viewer, in both languages.
+    for (const char* key : {"Right / Left", "Home / End", "Shift+Right / Left", "Shift+Down / Up",
+                            "Space", "Up / Down", "Shift+Escape", "Escape", "Ctrl+C"})
+        QVERIFY2(usageText().contains(QLatin1String(key)), key);
+    QVERIFY(usageText().contains(QString::fromUtf8("キー操作 (keys)")));
     QCOMPARE(versionText("1.2"), QString("Lumora 1.2\n"));
+}
+
+void TestCommandLine::windowing_data() {
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << false;
+    QTest::newRow("an X display") << QByteArray() << QByteArray(":0") << QByteArray() << true;
+    QTest::newRow("a Wayland display")
+        << QByteArray() << QByteArray() << QByteArray("wayland-0") << true;
+    QTest::newRow("xcb asked, no X display")
+        << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << false;
+    QTest::newRow("wayland asked, no Wayland display")
+        << QByteArray("wayland") << QByteArray(":0") << QByteArray() << false;
+    QTest::newRow("offscreen needs no display")
+        << QByteArray("offscreen") << QByteArray() << QByteArray() << true;
+}
+
+void TestCommandLine::windowing() {
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(bool, available);
+    QCOMPARE(windowingAvailable(platform, display, wayland), available);
 }
 
 void TestCommandLine::pointedPaths_data() {

@@ -54,6 +54,8 @@ private slots:
     void scrollingByWheel();
     void resizeSetsPageStep();
     void closeHidesAndKeepsPosition();
+    void keysClose_data();
+    void keysClose();
     void quittingClosesForGood();
     void shortManualDoesNotScroll();
 
@@ -217,6 +219,32 @@ void TestHelpAbout::closeHidesAndKeepsPosition() {
     QVERIFY(help->isVisible());
     QCOMPARE(help->ScrollBar1->Value(), 40);
     QCOMPARE(help->canvas2Top(), top);
+}
+
+void TestHelpAbout::keysClose_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
+    QTest::newRow("W alone") << int(Qt::Key_W) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+W") << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << false;
+}
+
+void TestHelpAbout::keysClose() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    HelpWindow* help = HelpWindow::instance();
+    HelpWindow::showHelp();
+    help->ScrollBar1->setValue(30);
+    QTest::keyClick(help, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(help->isVisible(), !closes);
+    // Closed by a key as by its close box: only hidden, at the same place in the manual.
+    HelpWindow::showHelp();
+    QCOMPARE(help->ScrollBar1->Value(), 30);
+    help->hide();
 }
 
 void TestHelpAbout::quittingClosesForGood() {

@@ -167,7 +167,10 @@ void drawControl(QPainter& p, const Control& c, const QRectF& r, double s,
     }
     case Kind::Icon: {
         bevel(p, r, s);
-        const QImage icon(resources + '/' + c.text);
+        // Drawn enlarged: the twice-as-dense icon, where there is one, stays sharp.
+        const QString name = c.text.left(c.text.lastIndexOf(QLatin1Char('.')));
+        QImage icon(resources + '/' + name + QStringLiteral("@2x.png"));
+        if (icon.isNull()) icon.load(resources + '/' + c.text);
         if (!icon.isNull()) {
             const QRectF at(r.center() - QPointF(8 * s, 8 * s), QSizeF(16 * s, 16 * s));
             p.drawImage(at, icon);

@@ -32,6 +32,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,13 @@ QFont font(double px, QFont::Weight weight = QFont::Normal, const char* family =
     return f;
 }
 
+// Device pixels per logical one of every picture drawn: 2 makes the manual for high-density
+// screens, with the same layout in logical pixels.
+int g_scale = 1;
+
 QImage canvas(int w, int h) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(w * g_scale, h * g_scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(g_scale);
     img.fill(Qt::transparent);
     img.setDotsPerMeterX(3780); // 96 dpi, whatever the machine says
     img.setDotsPerMeterY(3780);
@@ -78,8 +84,8 @@ public:
         return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" "
                               "style=\"vertical-align: middle\">")
             .arg(name)
-            .arg(image.width())
-            .arg(image.height());
+            .arg(int(image.deviceIndependentSize().width()))
+            .arg(int(image.deviceIndependentSize().height()));
     }
 
 private:
@@ -92,7 +98,7 @@ QImage keyCap(const QString& text) {
     QImage img = canvas(int(std::max(20.0, w)), 19);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0.5, 0.5, img.width() - 1, 17);
+    const QRectF box(0.5, 0.5, img.deviceIndependentSize().width() - 1, 17);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x9a, 0x96, 0xb8));
     p.drawRoundedRect(box.translated(0, 1), 4, 4);
@@ -340,10 +346,12 @@ QImage footer() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <manual.txt> <resources-dir> <output.png>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <manual.txt> <resources-dir> <output.png> [scale 1|2]\n",
+                     argv[0]);
         return 2;
     }
+    if (argc == 5) g_scale = std::clamp(std::atoi(argv[4]), 1, 2);
     QFile source(QFile::decodeName(argv[1]));
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
         fail("cannot read " + source.fileName());
@@ -358,7 +366,8 @@ int main(int argc, char** argv) {
 
     const int top = 6;
     const QImage end = footer();
-    const int height = top + int(std::ceil(doc.size().height())) + end.height();
+    const int endHeight = int(end.deviceIndependentSize().height());
+    const int height = top + int(std::ceil(doc.size().height())) + endHeight;
     QImage page = canvas(kWidth, height);
     page.fill(Qt::white);
     QPainter p(&page);
@@ -367,7 +376,7 @@ int main(int argc, char** argv) {
     p.translate(kMargin, top);
     doc.drawContents(&p);
     p.resetTransform();
-    p.drawImage(0, height - end.height(), end);
+    p.drawImage(0, height - endHeight, end);
     p.end();
 
     const QImage out = page.convertToFormat(QImage::Format_RGB32);

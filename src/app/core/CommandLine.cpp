@@ -53,11 +53,35 @@ QString usageText() {
         "  Without an argument the bundled sample folder opens in hide mode.\n"
         "\n"
         "  -h, --help     この説明を表示して終了します (show this help and exit)\n"
-        "  -v, --version  バージョンを表示して終了します (show the version and exit)\n");
+        "  -v, --version  バージョンを表示して終了します (show the version and exit)\n"
+        "\n"
+        "キー操作 (keys):\n"
+        "  Right / Left        次 / 前のファイル、フォルダをまたぐ (next / previous file, across "
+        "folders)\n"
+        "  Home / End          最初 / 最後のファイル (first / last file)\n"
+        "  Shift+Right / Left  フォルダをまたいで自動送り、前へ / 後ろへ (slideshow through the "
+        "tree, forward / backward)\n"
+        "  Shift+Down / Up     フォルダ内で自動送り、前へ / 後ろへ (slideshow looping in the "
+        "folder, forward / backward)\n"
+        "  Space               自動送りの停止と再開 (stop / resume the slideshow)\n"
+        "  Up / Down           速度を上げる / 下げる (speed up / down, 1 to 10)\n"
+        "  Shift+Escape        画像を表示する (show the pictures)\n"
+        "  Escape              画像を隠す (hide the pictures)\n"
+        "  Ctrl+O              基準フォルダ変更 (choose the base folder)\n"
+        "  Ctrl+C              表示中の画像をコピー (copy the picture shown)\n"
+        "  Ctrl+Q              終了 (quit)\n");
 }
 
 QString versionText(const QString& version) {
     return QStringLiteral("Lumora %1\n").arg(version);
+}
+
+bool windowingAvailable(const QByteArray& platform, const QByteArray& display,
+                        const QByteArray& waylandDisplay) {
+    if (platform.startsWith("xcb")) return !display.isEmpty();
+    if (platform.startsWith("wayland")) return !waylandDisplay.isEmpty();
+    if (!platform.isEmpty()) return true; // offscreen, vnc, eglfs ... need no display server
+    return !display.isEmpty() || !waylandDisplay.isEmpty();
 }
 
 namespace {

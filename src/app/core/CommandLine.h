@@ -20,9 +20,14 @@ struct LaunchRequest {
 // everything else; "--" ends the options.
 LaunchRequest parseCommandLine(const QList<QByteArray>& args);
 
-// Help and version texts for standard output (Japanese and English).
+// Help and version texts for standard output (Japanese and English); the help lists the keys.
 QString usageText();
 QString versionText(const QString& version);
+
+// Whether Qt can open its windowing system, from QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY:
+// without one, creating the application would abort.
+bool windowingAvailable(const QByteArray& platform, const QByteArray& display,
+                        const QByteArray& waylandDisplay);
 
 // A file or folder handed to the viewer, checked before anything else happens.
 // A folder becomes the base folder; a file's folder does, and the walk starts at the file.

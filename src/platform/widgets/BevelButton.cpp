@@ -189,7 +189,7 @@ void BevelButton::paintEvent(QPaintEvent*) {
     const QImage* image = icon_ && !icon_->image().isNull() ? &icon_->image() : nullptr;
     QSize iconSize(0, 0);
     if (image) {
-        iconSize = image->size();
+        iconSize = image->deviceIndependentSize().toSize(); // dense icons keep their place
         if (iconSize.width() > content.width() || iconSize.height() > content.height())
             iconSize.scale(content.size(), Qt::KeepAspectRatio);
     }

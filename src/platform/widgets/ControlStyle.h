@@ -9,7 +9,8 @@ namespace ControlStyle {
 // Every control leaves the keyboard to the window's key handler.
 void prepare(QWidget* control);
 
-// Tooltip text; lines may be separated by "\n", "\r\n" or "\r".
+// Tooltip text; lines may be separated by "\n", "\r\n" or "\r". It also names the control
+// for assistive technology (its first line) and describes it (all lines).
 void setHelpTag(QWidget* control, const QString& text);
 
 // The layout's point sizes were screen pixels (72 per inch), so they become pixel sizes here:

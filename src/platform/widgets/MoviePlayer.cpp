@@ -21,6 +21,7 @@
 
 MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     bar_ = new MovieControllerBar(this);
+    bar_->setAccessibleName(QString::fromUtf8("動画コントローラ"));
     sourceTimer_ = new Timer(this);
     sourceTimer_->setPeriod(kSourceDelayMs);
     sourceTimer_->Action = [this](Timer*) { handOverSource(); };
