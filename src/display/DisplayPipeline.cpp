@@ -65,7 +65,9 @@ bool MainWindow::display(const FolderItemPtr& f) {
         orientation = loaded.orientation;
         isPicture = p != nullptr;
     }
-    if (!isPicture && !isTextFile(t)) {
+    // A file a picture decoder knows by its content is a picture, shown or not: a broken one is
+    // never handed to the movie opener.
+    if (!isPicture && !isTextFile(t) && !pictureLoader().isClaimed(t->nativePath())) {
         std::optional<EditableMovie> editable = OpenAsEditableMovie(t);
         if (editable) {
             p = editable->frame;

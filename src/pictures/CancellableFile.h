@@ -14,7 +14,9 @@ public:
     CancellableFile(QFile& file, const std::atomic<bool>* cancelled);
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return m_file.size(); }
+    qint64 size() const override;
+    // The file ends here for its readers (a container that states its own length).
+    void setLength(qint64 length) { m_length = length; }
     bool seek(qint64 pos) override;
     bool isCancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
 
@@ -25,4 +27,5 @@ protected:
 private:
     QFile& m_file;
     const std::atomic<bool>* m_cancelled;
+    qint64 m_length = -1; // -1: the file's own size
 };

@@ -1,6 +1,7 @@
 #include "pictures/HeifDecoder.h"
 
 #include <QColorSpace>
+#include <QIODevice>
 
 #include <libheif/heif.h>
 
@@ -45,6 +46,32 @@ QColorSpace colourSpaceOf(const heif_image_handle* handle) {
     return space;
 }
 
+// libheif reads through the file itself, only the boxes and picture data it needs, so that a
+// file padded to any size costs no more than the picture in it.
+int64_t readerPosition(void* file) {
+    return static_cast<QIODevice*>(file)->pos();
+}
+
+int readerRead(void* data, size_t size, void* file) {
+    auto* device = static_cast<QIODevice*>(file);
+    return device->read(static_cast<char*>(data), static_cast<qint64>(size)) ==
+                   static_cast<qint64>(size)
+               ? 0
+               : 1;
+}
+
+int readerSeek(int64_t position, void* file) {
+    return static_cast<QIODevice*>(file)->seek(position) ? 0 : 1;
+}
+
+heif_reader_grow_status readerWait(int64_t targetSize, void* file) {
+    return targetSize > static_cast<QIODevice*>(file)->size()
+               ? heif_reader_grow_status_size_beyond_eof
+               : heif_reader_grow_status_size_reached;
+}
+
+const heif_reader kFileReader{1, readerPosition, readerRead, readerSeek, readerWait};
+
 } // namespace
 
 namespace HeifDecoder {
@@ -55,13 +82,13 @@ bool takes(const QByteArray& head) {
     return heif_check_filetype(bytes, static_cast<int>(head.size())) == heif_filetype_yes_supported;
 }
 
-QImage decode(const QByteArray& data, const AcceptSize& accept) {
+QImage decode(QIODevice& file, const AcceptSize& accept) {
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) return {};
-    // libheif reads from the buffer in place; `data` outlives the context.
-    if (heif_context_read_from_memory_without_copy(context.get(), data.constData(),
-                                                   static_cast<size_t>(data.size()), nullptr)
-            .code != heif_error_Ok)
+    if (!file.seek(0)) return {};
+    // `file` outlives the context, which reads from it until it is freed.
+    if (heif_context_read_from_reader(context.get(), &kFileReader, &file, nullptr).code !=
+        heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)

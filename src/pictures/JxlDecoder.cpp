@@ -1,12 +1,15 @@
 #include "pictures/JxlDecoder.h"
 
 #include <QColorSpace>
+#include <QIODevice>
 
 #include <jxl/decode.h>
 
 #include <memory>
 
 namespace {
+
+constexpr qint64 kInputPiece = 1 << 20;
 
 struct DecoderFree {
     void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
@@ -29,16 +32,26 @@ bool takes(const QByteArray& head) {
     return s == JXL_SIG_CODESTREAM || s == JXL_SIG_CONTAINER;
 }
 
-QImage decode(const QByteArray& data, const AcceptSize& accept) {
+QImage decode(QIODevice& file, const AcceptSize& accept) {
     std::unique_ptr<JxlDecoder, DecoderFree> dec(JxlDecoderCreate(nullptr));
     if (!dec) return {};
     if (JxlDecoderSubscribeEvents(dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
                                                  JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS)
         return {};
-    if (JxlDecoderSetInput(dec.get(), reinterpret_cast<const uint8_t*>(data.constData()),
-                           static_cast<size_t>(data.size())) != JXL_DEC_SUCCESS)
-        return {};
-    JxlDecoderCloseInput(dec.get());
+    if (!file.seek(0)) return {};
+    // The file is handed over in pieces as the decoder asks for more, so that only what the
+    // picture needs is ever read, however large the file is.
+    QByteArray input;
+    const auto feed = [&]() {
+        const size_t unread = JxlDecoderReleaseInput(dec.get());
+        input = input.right(static_cast<qsizetype>(unread));
+        const QByteArray more = file.read(kInputPiece);
+        if (more.isEmpty()) return false;
+        input += more;
+        return JxlDecoderSetInput(dec.get(), reinterpret_cast<const uint8_t*>(input.constData()),
+                                  static_cast<size_t>(input.size())) == JXL_DEC_SUCCESS;
+    };
+    if (!feed()) return {};
 
     JxlBasicInfo info{};
     JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
@@ -90,8 +103,11 @@ QImage decode(const QByteArray& data, const AcceptSize& accept) {
             // The first frame is the picture; an animation's other frames are not shown.
             image.setColorSpace(space);
             return image;
+        case JXL_DEC_NEED_MORE_INPUT:
+            if (!feed()) return {}; // the file ends before the picture does
+            break;
         default:
-            // Errors, truncated input (with the input closed) and anything unexpected.
+            // Errors and anything unexpected.
             return {};
         }
     }

@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include <malloc.h>
@@ -106,7 +107,7 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
                                        PictureFacts& facts) {
     device.seek(0);
     const QByteArray head = device.peek(64);
-    QImage (*decode)(const QByteArray&, const AcceptSize&) = nullptr;
+    QImage (*decode)(QIODevice&, const AcceptSize&) = nullptr;
     if (HeifDecoder::takes(head))
         decode = &HeifDecoder::decode;
     else if (JpegXlDecoder::takes(head))
@@ -114,7 +115,6 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     else
         return std::nullopt;
     facts.orientation = 1;
-    const QByteArray data = device.readAll();
     Reading result;
     const AcceptSize accept = [&](QSize full) {
         if (!withinAllocationLimit(full, QImage::Format_ARGB32)) return false;
@@ -122,7 +122,7 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
         facts.fullSize = full;
         return rules != nullptr; // header only: the size is all that was wanted
     };
-    result.image = decode(data, accept);
+    result.image = decode(device, accept);
     if (result.image.isNull() || !rules) return result;
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
@@ -131,6 +131,21 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
         result.image = reduceSmoothly(std::move(result.image), wanted);
     return result;
 }
+
+// A WebP file states its own length in its RIFF header; the decoder reads the whole file, so
+// bytes after that length (padding up to any size) must not reach it.
+void limitToStatedLength(CancellableFile& device) {
+    device.seek(0);
+    const QByteArray head = device.peek(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WEBP") return;
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    const qint64 stated =
+        qint64(b[4]) | qint64(b[5]) << 8 | qint64(b[6]) << 16 | qint64(b[7]) << 24;
+    device.setLength(8 + stated + (stated & 1));
+}
+
+DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
+                               bool headerOnly, const std::atomic<bool>* cancelled);
 
 } // namespace
 
@@ -149,6 +164,19 @@ QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
 
 DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRules& rules,
                              bool headerOnly, const std::atomic<bool>* cancelled) {
+    // Memory that cannot be had, in a decoder or a conversion, means this file is not shown;
+    // it must never end the viewer.
+    try {
+        return decodeUnguarded(path, rules, headerOnly, cancelled);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+namespace {
+
+DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
+                               bool headerOnly, const std::atomic<bool>* cancelled) {
     DecodedPicture out;
     // Opened by descriptor: the native path reaches names that are not valid UTF-8.
     const int fd = openRegularFile(path);
@@ -161,6 +189,7 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     CancellableFile device(file, cancelled);
+    limitToStatedLength(device);
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);
@@ -181,6 +210,7 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
         out.cancelled = true;
         return out;
     }
+    out.facts.claimed = r.recognised;
     out.facts.isPicture =
         headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;
@@ -188,6 +218,8 @@ DecodedPicture decodePicture(const std::filesystem::path& path, const DecodeRule
     out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);
     return out;
 }
+
+} // namespace
 
 void setImageAllocationLimitMB(int mb) {
     QImageReader::setAllocationLimit(qMax(0, mb));

@@ -122,6 +122,13 @@ bool PictureLoader::has(const std::filesystem::path& path, const DecodeRules& ru
     return known;
 }
 
+bool PictureLoader::isClaimed(const std::filesystem::path& path) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    if (!id) return false;
+    const std::optional<PictureFacts> facts = m_cache.facts(*id);
+    return facts && facts->claimed;
+}
+
 bool PictureLoader::isPicture(const std::filesystem::path& path, const DecodeRules& rules) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return false;

@@ -427,26 +427,23 @@ void TestPrefs::staleTemporariesRemoved_data() {
     QTest::addColumn<QString>("kind"); // file, link or folder
     QTest::addColumn<bool>("old");     // older than any save still running could be
     QTest::addColumn<bool>("removed");
-    QTest::newRow("left by a killed save") << "Lumora Prefs.tmp-1x9zk"
-                                           << "file" << true << true;
-    QTest::newRow("largest suffix") << "Lumora Prefs.tmp-1z141z3"
-                                    << "file" << true << true;
-    QTest::newRow("another save may be writing it") << "Lumora Prefs.tmp-1x9zk"
-                                                    << "file" << false << false;
-    QTest::newRow("not our suffix") << "Lumora Prefs.tmp-1X9ZK"
-                                    << "file" << true << false;
-    QTest::newRow("suffix too long") << "Lumora Prefs.tmp-1x9zk0000"
-                                     << "file" << true << false;
-    QTest::newRow("more after the suffix") << "Lumora Prefs.tmp-1x9zk.jpg"
-                                           << "file" << true << false;
-    QTest::newRow("empty suffix") << "Lumora Prefs.tmp-"
-                                  << "file" << true << false;
-    QTest::newRow("another name") << "Other Prefs.tmp-1x9zk"
-                                  << "file" << true << false;
-    QTest::newRow("a link") << "Lumora Prefs.tmp-1x9zk"
-                            << "link" << true << false;
-    QTest::newRow("a folder") << "Lumora Prefs.tmp-1x9zk"
-                              << "folder" << true << false;
+    QTest::addColumn<bool>("atLoad"); // by the start-up's load instead of a save
+    const auto add = [](const char* row, const char* name, const char* kind, bool old,
+                        bool removed) {
+        for (const bool atLoad : {false, true})
+            QTest::newRow(qPrintable(QString::fromLatin1(row) + (atLoad ? " (load)" : " (save)")))
+                << name << kind << old << removed << atLoad;
+    };
+    add("left by a killed save", "Lumora Prefs.tmp-1x9zk", "file", true, true);
+    add("largest suffix", "Lumora Prefs.tmp-1z141z3", "file", true, true);
+    add("another save may be writing it", "Lumora Prefs.tmp-1x9zk", "file", false, false);
+    add("not our suffix", "Lumora Prefs.tmp-1X9ZK", "file", true, false);
+    add("suffix too long", "Lumora Prefs.tmp-1x9zk0000", "file", true, false);
+    add("more after the suffix", "Lumora Prefs.tmp-1x9zk.jpg", "file", true, false);
+    add("empty suffix", "Lumora Prefs.tmp-", "file", true, false);
+    add("another name", "Other Prefs.tmp-1x9zk", "file", true, false);
+    add("a link", "Lumora Prefs.tmp-1x9zk", "link", true, false);
+    add("a folder", "Lumora Prefs.tmp-1x9zk", "folder", true, false);
 }
 
 void TestPrefs::staleTemporariesRemoved() {
@@ -454,6 +451,7 @@ void TestPrefs::staleTemporariesRemoved() {
     QFETCH(QString, kind);
     QFETCH(bool, old);
     QFETCH(bool, removed);
+    QFETCH(bool, atLoad);
     QVERIFY(QDir().mkpath(folderPath()));
     const QString path = folderPath() + QLatin1Char('/') + name;
     const QString target = m_home->filePath(QStringLiteral("kept.txt"));
@@ -472,9 +470,12 @@ void TestPrefs::staleTemporariesRemoved() {
     }
 
     PrefsCore prefs;
-    QCOMPARE(prefs.save(), false);
+    if (atLoad)
+        QCOMPARE(prefs.load(), true); // no preferences saved yet: nothing read
+    else
+        QCOMPARE(prefs.save(), false);
     QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
-    QCOMPARE(readPrefsFile().count('\r'), 11);
+    if (!atLoad) QCOMPARE(readPrefsFile().count('\r'), 11);
     QVERIFY(QFileInfo::exists(target)); // nothing but the temporary file is ever touched
     if (kind == "folder") QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
 }

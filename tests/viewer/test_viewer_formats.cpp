@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Oval.h"
@@ -75,6 +76,8 @@ private slots:
     void enlargedSvgStaysSharp();
     void brokenFileIsNotShown_data();
     void brokenFileIsNotShown();
+    void paddedFileIsReadOnlyAsFarAsNeeded_data();
+    void paddedFileIsReadOnlyAsFarAsNeeded();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -240,6 +243,8 @@ void TestViewerFormats::brokenFileIsNotShown_data() {
                                                 << "huge";
     QTest::newRow("heic over the allocation limit") << "l.heic"
                                                     << "limit";
+    QTest::newRow("gif with a code size no decoder takes") << "c.gif"
+                                                           << "code size";
 }
 
 void TestViewerFormats::brokenFileIsNotShown() {
@@ -249,6 +254,16 @@ void TestViewerFormats::brokenFileIsNotShown() {
     const QString whole = m_tree->filePath("whole");
     const QImage image =
         halves(Qt::red, Qt::blue, fault == "limit" ? QSize(1200, 900) : QSize(600, 400));
+    if (fault == "code size") {
+        // A 1x1 GIF whose picture data starts with an LZW code size of 13, beyond what GIF
+        // allows.
+        writeBytes(path, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                                    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x0d\x02\x44\x01\x00;",
+                                    37));
+        QVERIFY(!show(path));
+        QVERIFY(!m_win->CurMovie); // known as a picture by its content: never a movie
+        return;
+    }
     if (name.endsWith(".jxl") && fault == "huge") {
         // A bare JPEG XL code stream header: 100000 wide and high (1:1), default metadata,
         // then nothing.
@@ -292,6 +307,39 @@ void TestViewerFormats::brokenFileIsNotShown() {
     }
 
     QVERIFY(!show(path));
+    QVERIFY(!m_win->CurMovie);
+}
+
+void TestViewerFormats::paddedFileIsReadOnlyAsFarAsNeeded_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"p.heic", "p.avif", "p.jxl", "p.webp"})
+        QTest::newRow(name) << name;
+}
+
+// A picture followed by 64 GB of nothing (a sparse file): read ahead and shown from the bytes
+// of the picture alone. Read whole, such a file ended the viewer or took its memory.
+void TestViewerFormats::paddedFileIsReadOnlyAsFarAsNeeded() {
+    QFETCH(QString, name);
+    const QString path = m_tree->filePath(name);
+    const QImage image = halves(Qt::red, Qt::blue, QSize(600, 400));
+    if (name.endsWith(".jxl"))
+        QVERIFY(writeJxl(image, path));
+    else if (name.endsWith(".webp"))
+        QVERIFY(image.save(path, "WEBP"));
+    else
+        QVERIFY(writeHeif(image, path, heifOptions(name.endsWith(".avif"))));
+    QVERIFY(QFile::resize(path, 64LL << 30));
+
+    PictureLoader loader;
+    const std::string native = QFile::encodeName(path).toStdString();
+    QVERIFY(loader.isPicture(native, {}));
+    loader.readAhead({native}, {});
+    loader.waitForReadAhead();
+    const PictureLoader::Result r = loader.load(native, {});
+    QVERIFY(r.picture);
+    QCOMPARE(QSize(r.picture->Width(), r.picture->Height()), QSize(600, 400));
+    QCOMPARE(loader.decodeCount(), 1); // the worker's decode served the load
+    QVERIFY(show(path));
 }
 
 QTEST_MAIN(TestViewerFormats)

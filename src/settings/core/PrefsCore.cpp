@@ -72,8 +72,8 @@ bool replaceFile(const std::filesystem::path& folder, const std::filesystem::pat
     return true;
 }
 
-// A save killed midway leaves its temporary file behind; the next save removes such files: our
-// exact name pattern, plain files of this user (links are never followed), old enough that no
+// A save killed midway leaves its temporary file behind; the next load or save removes such files:
+// our exact name pattern, plain files of this user (links are never followed), old enough that no
 // save can still be writing them.
 void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& fileName) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -183,7 +183,11 @@ bool PrefsCore::load() {
     const FolderItemPtr folder = prefs->TrueChild(FolderName);
     if (!folder || !folder->Exists()) return true;
     const FolderItemPtr file = folder->TrueChild(FileName);
-    if (!file || !file->Exists()) return true;
+    if (!file) return true;
+    // A run that never saves (ended by a signal before its first save) still clears up after
+    // the killed saves of earlier runs.
+    removeStaleTemporaries(folder->nativePath(), file->nativePath().filename().native());
+    if (!file->Exists()) return true;
     const std::optional<QByteArray> bytes = readBounded(file, MaxFileBytes);
     if (!bytes) return true;
 

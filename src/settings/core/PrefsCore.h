@@ -29,8 +29,8 @@ public:
 
     // Where the file is, for messages ("" when there is no preferences folder).
     static QString filePath();
-    // Temporary files of a save that never finished are removed by the next save once they are
-    // this old (a younger one may belong to a save running in another instance).
+    // Temporary files of a save that never finished are removed by the next load or save once they
+    // are this old (a younger one may belong to a save running in another instance).
     static constexpr int StaleTemporarySeconds = 60;
 
     // The area a loaded window must fit; when unset, the primary screen's available geometry.
