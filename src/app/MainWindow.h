@@ -192,7 +192,7 @@ public:
     bool deferWhileServing(std::function<void()> command); // false: run it now
     void serveInput();
     void walkSteps(int direction, int count, bool byButton = false);
-    void showWalkedPicture();
+    void showWalkedPicture(bool quick);
     void PictureWaitTimer_Action();
     FolderItemPtr heldPrediction(int lead); // the file a worker decodes ahead of a held key
     bool servingInput() const { return m_servingInput; }

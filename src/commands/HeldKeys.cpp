@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "commands/core/InputQueue.h"
+#include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
 #include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
@@ -19,6 +20,9 @@ namespace {
 // Step keys closer together than this are a held key or a run of presses: the picture no
 // longer holds up the keys behind it.
 constexpr int kQuickStepGapMs = 250;
+
+// A picture this large takes seconds to decode: not even a single step waits for it.
+constexpr qint64 kSlowPicturePixels = 50'000'000;
 
 FolderItemPtr resolved(const FolderItemPtr& f) {
     return Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
@@ -83,11 +87,10 @@ void MainWindow::walkSteps(int direction, int count, bool byButton) {
         const int perStep = static_cast<int>(std::min<qint64>(gap, kQuickStepGapMs)) / count;
         m_stepGapMs = m_stepGapMs == 0 ? perStep : (3 * m_stepGapMs + perStep) / 4;
     }
-    // A single step, and every step in hide mode (which reads headers only anyway), is served
-    // as it always was.
     // A key pauses a running move; a button is a plain step.
     auto step = [&] { byButton ? changeFilePop(direction, true) : manualStep(direction); };
-    if (!quick || BevelHide->Value()) {
+    // Every step in hide mode reads headers only anyway.
+    if (BevelHide->Value()) {
         for (int i = 0; i < count; ++i)
             step();
         return;
@@ -98,15 +101,24 @@ void MainWindow::walkSteps(int direction, int count, bool byButton) {
         for (int i = 0; i < count; ++i)
             step();
     }
-    showWalkedPicture();
+    showWalkedPicture(quick);
 }
 
-void MainWindow::showWalkedPicture() {
+void MainWindow::showWalkedPicture(bool quick) {
     m_awaited = nullptr;
-    const FolderItemPtr f = CurFile;
+    // Where the walk is: the selected file, also when a search was stopped half-way.
+    const FolderItemPtr f = FilePopup->entryAt(FilePopup->ListIndex());
     if (!f) return;
+    CurFile = f;
     const FolderItemPtr t = resolved(f);
-    if (t && !Canvas1->isHidden() && !pictureLoader().has(t->nativePath(), decodeRules())) {
+    const auto slow = [&] {
+        const QSize size = pictureLoader().knownSize(t->nativePath());
+        return qint64(size.width()) * size.height() > kSlowPicturePixels;
+    };
+    // A single step draws its picture before the next key is taken, as it always did, unless
+    // the picture is one that takes seconds.
+    if (t && !Canvas1->isHidden() && !pictureLoader().has(t->nativePath(), decodeRules()) &&
+        (quick || slow())) {
         // Not decoded yet: the keys need not wait for it. The title names where the walk is at
         // once, as the file list does; the picture follows when a worker has decoded it.
         m_awaited = f;
@@ -116,7 +128,7 @@ void MainWindow::showWalkedPicture() {
         // the file the walk is on now is passed again before long.
         const int decodeMs = std::max(pictureLoader().typicalDecodeMs(), 1);
         const int lead = std::clamp(decodeMs / std::max(m_stepGapMs, 1) + 2, 2, 30);
-        if (const FolderItemPtr ahead = heldPrediction(lead))
+        if (const FolderItemPtr ahead = quick ? heldPrediction(lead) : nullptr)
             if (const FolderItemPtr a = resolved(ahead); a && a != t)
                 paths.push_back(a->nativePath());
         paths.push_back(t->nativePath());
@@ -126,7 +138,7 @@ void MainWindow::showWalkedPicture() {
     }
     // A file the walk took by its header that does not decode after all is passed, as a
     // single step would have passed it.
-    if (display(f)) changeFilePop(travelDirection, true);
+    if (display(f) && !CancelSearching) changeFilePop(travelDirection, true);
 }
 
 void MainWindow::PictureWaitTimer_Action() {

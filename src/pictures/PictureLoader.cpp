@@ -122,6 +122,13 @@ bool PictureLoader::has(const std::filesystem::path& path, const DecodeRules& ru
     return known;
 }
 
+QSize PictureLoader::knownSize(const std::filesystem::path& path) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    if (!id) return {};
+    const std::optional<PictureFacts> facts = m_cache.facts(*id);
+    return facts && facts->isPicture ? facts->fullSize : QSize();
+}
+
 bool PictureLoader::isClaimed(const std::filesystem::path& path) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return false;

@@ -33,6 +33,8 @@ public:
     // Whether load() would answer at once from the cache: the picture is kept at the size
     // `rules` want, or the file is known not to be one. One stat.
     bool has(const std::filesystem::path& path, const DecodeRules& rules);
+    // The full size a header or decode last found for the file; invalid when not known.
+    QSize knownSize(const std::filesystem::path& path);
     // Whether a picture decoder knew the file as last read, shown or not: such a file is never
     // a movie. Asks only what load() or isPicture() found.
     bool isClaimed(const std::filesystem::path& path);

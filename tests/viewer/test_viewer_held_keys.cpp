@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
+#include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
@@ -12,6 +13,9 @@
 
 #include <QKeyEvent>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace viewer_fixture;
 
@@ -106,6 +110,7 @@ private slots:
     void queuedStepsLandLikeSeparateOnes();
     void passedPictureIsNeverDrawn();
     void menuCommandWaitsForEarlierSteps();
+    void slowPictureDoesNotHoldUpTheNextKey();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -255,6 +260,36 @@ void TestViewerHeldKeys::menuCommandWaitsForEarlierSteps() {
     });
     settle();
     QCOMPARE(order, QStringList{"3.png"});
+}
+
+// A picture that takes seconds to decode is awaited even by a single step: the next key moves on
+// at once, and the picture passed is never drawn.
+void TestViewerHeldKeys::slowPictureDoesNotHoldUpTheNextKey() {
+    setImageAllocationLimitMB(1024); // as the viewer runs
+    makeTree(*m_tree, {"1.png", "3.png"});
+    QImage big(7200, 7200, QImage::Format_RGB32); // 52 megapixels
+    big.fill(Qt::darkGreen);
+    QVERIFY(big.save(m_tree->filePath("2.png")));
+    big = QImage();
+    openWindow(0);
+    // Read ahead while the window opened: made new, so that nothing is kept for it.
+    const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+    QCOMPARE(
+        ::utimensat(AT_FDCWD, QFile::encodeName(m_tree->filePath("2.png")).constData(), times, 0),
+        0);
+    QList<int> drawnWidths;
+    auto* watcher = new WidthWatcher(m_win->Canvas1, &drawnWidths);
+    m_win->queueStep(1);
+    QCOMPARE(shown(), QStringLiteral("2.png"));
+    QVERIFY(m_win->windowTitle().endsWith(QLatin1String("2.png")));
+    QCOMPARE(m_win->awaitedFile(), m_win->CurFile);
+    m_win->queueStep(1);
+    settle();
+    QCOMPARE(shown(), QStringLiteral("3.png"));
+    QVERIFY(m_win->windowTitle().endsWith(QLatin1String("3.png")));
+    QCOMPARE(drawnWidths.size(), 1); // 3.png only
+    delete watcher;
+    setImageAllocationLimitMB(128); // Qt's own default, as the other tests have it
 }
 
 QTEST_MAIN(TestViewerHeldKeys)
