@@ -49,6 +49,7 @@ install(FILES ${LUMORA_PACKAGE_DOCS}/ja/lumora.1.gz DESTINATION ${CMAKE_INSTALL_
 # bound at start) for the program and its libraries, as a Debian package is built. Left out of
 # unoptimised builds, where fortifying does nothing but warn, and of the sanitizer builds.
 option(LUMORA_DEBIAN_BUILDFLAGS "Build with the flags of dpkg-buildflags (hardening=+all)" ON)
+set(LUMORA_HARDENING plain) # what the package test expects of the program
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" LUMORA_BUILD_TYPE)
 if(LUMORA_DEBIAN_BUILDFLAGS AND DPKG_BUILDFLAGS AND LUMORA_BUILD_TYPE MATCHES "^(RELEASE|RELWITHDEBINFO|MINSIZEREL)$"
@@ -66,6 +67,7 @@ if(LUMORA_DEBIAN_BUILDFLAGS AND DPKG_BUILDFLAGS AND LUMORA_BUILD_TYPE MATCHES "^
     target_compile_options(${target} PRIVATE ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS})
   endforeach()
   target_link_options(lumora PRIVATE ${LUMORA_DEB_LDFLAGS})
+  set(LUMORA_HARDENING hardened)
   message(STATUS "Debian build flags: ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS} ${LUMORA_DEB_LDFLAGS}")
 endif()
 
@@ -112,7 +114,8 @@ include(CPack)
 # Tests: the install into a temporary DESTDIR started under Xvfb, the package's contents, and
 # the command line of the real binary.
 add_test(NAME e2e.install COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/install.sh ${CMAKE_BINARY_DIR})
-add_test(NAME e2e.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/package.sh ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.package
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/package.sh ${CMAKE_BINARY_DIR} ${LUMORA_HARDENING})
 add_test(NAME e2e.command_line
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/command_line.sh $<TARGET_FILE:lumora> ${CMAKE_SOURCE_DIR})
 set_tests_properties(e2e.install e2e.package e2e.command_line PROPERTIES TIMEOUT 300

@@ -46,9 +46,12 @@ copyright=$(sed -n '/^ Permission/,$p' "$work/root/usr/share/doc/lumora/copyrigh
 check "the copyright file holds the MIT licence" test "$licence" = "$copyright"
 check "the description is wrapped" bash -c "! dpkg-deb -f '$deb' Description | grep -q '.\{81\}'"
 
-# Built with Debian's hardening flags: functions fortified, relocations bound at start.
-check "the program binds at start (bindnow)" bash -c "readelf -d '$work/root/usr/bin/lumora' | grep -q BIND_NOW"
-check "the program calls fortified functions" bash -c "objdump -T '$work/root/usr/bin/lumora' | grep -q '_chk'"
+# Built with Debian's hardening flags: functions fortified, relocations bound at start. The
+# sanitizer and unoptimised builds go without them (the build says which this is).
+if [[ "${2:-hardened}" == hardened ]]; then
+  check "the program binds at start (bindnow)" bash -c "readelf -d '$work/root/usr/bin/lumora' | grep -q BIND_NOW"
+  check "the program calls fortified functions" bash -c "objdump -T '$work/root/usr/bin/lumora' | grep -q '_chk'"
+fi
 
 # The package's form: no error, no warning.
 lintian --no-tag-display-limit --fail-on error,warning "$deb" >"$work/lintian" 2>&1 && rc=0 || rc=$?
