@@ -4,6 +4,7 @@
 #include "pictures/ColourProfile.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
+#include "pictures/StatedLength.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -132,18 +133,6 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     return result;
 }
 
-// A WebP file states its own length in its RIFF header; the decoder reads the whole file, so
-// bytes after that length (padding up to any size) must not reach it.
-void limitToStatedLength(CancellableFile& device) {
-    device.seek(0);
-    const QByteArray head = device.peek(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WEBP") return;
-    const auto* b = reinterpret_cast<const uchar*>(head.constData());
-    const qint64 stated =
-        qint64(b[4]) | qint64(b[5]) << 8 | qint64(b[6]) << 16 | qint64(b[7]) << 24;
-    device.setLength(8 + stated + (stated & 1));
-}
-
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
 
@@ -189,7 +178,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     CancellableFile device(file, cancelled);
-    limitToStatedLength(device);
+    if (const qint64 length = statedLength(device); length >= 0) device.setLength(length);
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);

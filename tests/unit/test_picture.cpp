@@ -30,43 +30,6 @@ QImage solid(int w, int h, QColor colour, QImage::Format format = QImage::Format
     return img;
 }
 
-// Qt has no GIF writer, so the test writes one: 2-bit colours, and an LZW stream that clears its
-// table every two pixels so that every code stays 3 bits wide. Left column red, the rest blue.
-QByteArray gifBytes(int w, int h) {
-    QByteArray out("GIF89a");
-    auto le16 = [&out](int v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
-    le16(w);
-    le16(h);
-    out.append(char(0x81)).append('\0').append('\0'); // global table of 4 colours
-    out.append(QByteArray::fromHex("ff00000000ff000000000000"));
-    out.append(',');
-    le16(0);
-    le16(0);
-    le16(w);
-    le16(h);
-    out.append('\0').append(char(2)); // no local table; LZW minimum code size 2
-
-    QByteArray data;
-    quint32 bits = 0;
-    int count = 0;
-    auto put = [&](int code) {
-        bits |= quint32(code) << count;
-        for (count += 3; count >= 8; count -= 8, bits >>= 8)
-            data.append(char(bits & 0xff));
-    };
-    for (int i = 0; i < w * h; ++i) {
-        if (i % 2 == 0) put(4); // clear
-        put(i % w == 0 ? 0 : 1);
-    }
-    put(5); // end of information
-    if (count > 0) data.append(char(bits & 0xff));
-    for (int i = 0; i < data.size(); i += 255) {
-        const QByteArray block = data.mid(i, 255);
-        out.append(char(block.size())).append(block);
-    }
-    return out.append('\0').append(';');
-}
-
 // 20x10, blue, with a red 4x4 block in the top-left corner: shows where that corner lands.
 PicturePtr markedPicture() {
     QImage img = solid(20, 10, Qt::blue);

@@ -3,6 +3,9 @@
 #include "display/core/DecodeSize.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureLoader.h"
+#include "pictures/StatedLength.h"
+
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -88,6 +91,8 @@ private slots:
     void brokenFilesInWorkers();
     void fuzzFindings();
     void cancelledDecodeLeavesNoVerdict();
+    void statedLengthEndsThePicture_data();
+    void statedLengthEndsThePicture();
 };
 
 void TestPictureLoading::decodeSize_data() {
@@ -339,6 +344,37 @@ void TestPictureLoading::fuzzFindings() {
         // Files that must be refused say so in their name.
         if (name.endsWith("_refused")) QVERIFY2(!shown.picture, qPrintable(name));
     }
+}
+
+void TestPictureLoading::statedLengthEndsThePicture_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("length");
+    const QByteArray gif = gifBytes(40, 30);
+    const QByteArray zeros(100000, '\0');
+    QTest::newRow("gif") << gif << qint64(gif.size());
+    QTest::newRow("gif padded after its trailer") << gif + zeros << qint64(gif.size());
+    // Without a trailer the first byte that starts no block ends it.
+    QTest::newRow("gif padded, no trailer") << gif.chopped(1) + zeros << qint64(gif.size() - 1);
+    QTest::newRow("gif cut short") << gif.left(gif.size() / 2) << qint64(-1);
+    QByteArray comment = gif.chopped(1) + QByteArray("\x21\xfe\x03"
+                                                     "abc"
+                                                     "\x00;",
+                                                     8);
+    QTest::newRow("gif with a comment") << comment + zeros << qint64(comment.size());
+    QByteArray webp("RIFF\x0b\0\0\0WEBPVP8 abc", 20);
+    QTest::newRow("webp, odd length padded") << webp + zeros << qint64(20);
+    QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n") + zeros << qint64(-1);
+}
+
+// A decoder that reads on to the end of the file is never handed what lies after the picture:
+// a GIF padded to gigabytes once held every step onto it for seconds.
+void TestPictureLoading::statedLengthEndsThePicture() {
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, length);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(statedLength(device), length);
+    QCOMPARE(device.pos(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoading)

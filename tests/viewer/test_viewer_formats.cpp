@@ -1,5 +1,6 @@
 // Pictures in every format the viewer shows, with their colour profiles and own rotations,
 // driven through MainWindow on files the test writes.
+#include "../unit/TestFiles.h"
 #include "FormatEncoders.h"
 #include "ViewerFixture.h"
 
@@ -312,7 +313,7 @@ void TestViewerFormats::brokenFileIsNotShown() {
 
 void TestViewerFormats::paddedFileIsReadOnlyAsFarAsNeeded_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"p.heic", "p.avif", "p.jxl", "p.webp"})
+    for (const char* name : {"p.heic", "p.avif", "p.jxl", "p.webp", "p.gif"})
         QTest::newRow(name) << name;
 }
 
@@ -326,6 +327,8 @@ void TestViewerFormats::paddedFileIsReadOnlyAsFarAsNeeded() {
         QVERIFY(writeJxl(image, path));
     else if (name.endsWith(".webp"))
         QVERIFY(image.save(path, "WEBP"));
+    else if (name.endsWith(".gif"))
+        QVERIFY(writeTestFile(*m_tree, name, gifBytes(600, 400)));
     else
         QVERIFY(writeHeif(image, path, heifOptions(name.endsWith(".avif"))));
     QVERIFY(QFile::resize(path, 64LL << 30));
