@@ -22,6 +22,7 @@ for f in ./usr/bin/lumora ./usr/share/applications/lumora.desktop \
     ./usr/share/man/ja/man1/lumora.1.gz; do
     check "holds $f" grep -qxF "$f" "$work/files"
 done
+check "holds the movie module" grep -qE '^\./usr/lib/([^/]+/)?lumora/lumora-movies\.so$' "$work/files"
 check "everything lies below /usr" bash -c "! grep -v '^\./usr/' '$work/files' | grep -qv '^\./$'"
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = lumora
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -51,6 +51,9 @@ case "$(title)" in */image/02_leaf.png) t=ok ;; *) t="$(title)" ;; esac
 check "Right steps on ($t)" test "$t" = ok
 shot
 check "a picture fills the screen" test "$(pixel 640 400)" != EEEEEE
+# FFmpeg comes with the first movie, not with the program: showing pictures never loads it.
+check "the program does not link FFmpeg" bash -c "! readelf -d '$bin' | grep -q libavformat"
+check "no movie library loaded for pictures" bash -c "! grep -q -e libavformat -e lumora-movies /proc/$app/maps"
 xdotool key --window "$win" Escape || true
 sleep 1
 check "Escape hides it again" nopath

@@ -1,4 +1,4 @@
-#include "platform/movies/MovieSource.h"
+#include "platform/movies/module/MovieSource.h"
 
 #include <QImageReader>
 
