@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real binary walks a hostile folder tree under a real X server: broken, empty and
-# oversized pictures, link loops, dangling links, a FIFO named like a picture, names that are
+# oversized pictures, pictures padded to 64 GB, a cut AVIF, link loops, dangling links, a FIFO named like a picture, names that are
 # not UTF-8 or hold a newline, unreadable entries, a folder of 20,000 files. Aliases are
 # resolved, the speed is the highest. Every good picture must be reached in order, forward and
 # back, by single steps, by End and Home and by the fastest slideshow; the program must live
@@ -47,6 +47,15 @@ perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
     $c ^= $b; for (1 .. 8) { $c = ($c & 1) ? (($c >> 1) ^ 0xedb88320) : ($c >> 1) } }
   substr($d, 29, 4) = pack("N", $c ^ 0xffffffff);
   open my $o, ">:raw", $ARGV[1] or die; print $o $d;' "$tree/A/a1.png" "$tree/05_huge.png"
+# Pictures followed by 64 GB of nothing (sparse files): shown from their own bytes, never read
+# whole. A HEIF/AVIF cut short is a picture that cannot be shown, never a movie.
+mkdir -p "$tree/P_padded"
+for f in p.avif p.heic p.webp p.gif; do
+    convert -size 160x120 gradient:red-blue "$tree/P_padded/$f"
+    truncate -s 64G "$tree/P_padded/$f"
+done
+convert -size 160x120 gradient:red-blue "$work/whole.avif"
+head -c 120 "$work/whole.avif" >"$tree/03_cut.avif"
 # A folder of 20,000 files: two good pictures around cut PNGs (a tenth) and texts, all of which
 # a step tries in turn. The sanitizer pass asks for fewer (LUMORA_E2E_MANY): there every try
 # costs some ten times more, and the size of the folder is tested by the normal pass.
@@ -94,7 +103,8 @@ echo "unreadable entries: $locks"
 # In walk order: a folder's own pictures, then its sub-folders. Patterns: the name that is not
 # UTF-8 shows decoded, so it is matched as the one picture of its folder.
 expected=(01_first.jpg 04_half.jpg 09_link.jpg A/a1.png A/deep/d.png B/b1.gif
-    "B/nl"$'\n'"name.png" "C/*.png" W_many/0000_first.png W_many/zzzz_last.gif)
+    "B/nl"$'\n'"name.png" "C/*.png" P_padded/p.avif P_padded/p.gif P_padded/p.heic
+    P_padded/p.webp W_many/0000_first.png W_many/zzzz_last.gif)
 
 # Every entry with its kind, mode, size, times and link target, and every checksum; Y_churn is
 # the test's own, changed under the viewer at the end.
@@ -103,8 +113,9 @@ snapshot() {
         cd "$tree"
         find . -path ./Y_churn -prune -o -printf '%p|%y|%m|%s|%T@|%C@|%l\0' |
             LC_ALL=C sort -z | od -c
-        find . -path ./Y_churn -prune -o -type f -readable -print0 | LC_ALL=C sort -z |
-            xargs -0 sha256sum
+        # The padded files are compared by size and times only: their checksums would read 256 GB.
+        find . \( -path ./Y_churn -o -path ./P_padded \) -prune -o -type f -readable -print0 |
+            LC_ALL=C sort -z | xargs -0 sha256sum
     )
 }
 snapshot >"$work/before"
