@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real binary walks a hostile folder tree under a real X server: broken, empty and
-# oversized pictures, pictures padded to 64 GB, a cut AVIF, link loops, dangling links, a FIFO named like a picture, names that are
-# not UTF-8 or hold a newline, unreadable entries, a folder of 20,000 files. Aliases are
-# resolved, the speed is the highest. Every good picture must be reached in order, forward and
-# back, by single steps, by End and Home and by the fastest slideshow; the program must live
-# on, also while pictures in one folder are renamed, cut short and replaced under it, and not
-# one name, byte, mode or time of the rest of the tree may change.
+# oversized pictures, pictures padded to 64 GB, a cut AVIF, link loops, dangling links, a FIFO
+# named like a picture, names that are not UTF-8 or hold a newline, unreadable entries, a folder
+# of 20,000 files. Aliases are resolved, the speed is the highest. Every good picture must be
+# reached in order, forward and back, by single steps, by End and Home and by the fastest
+# slideshow; the program must live on, also while pictures in one folder are renamed, cut short
+# and replaced under it, and not one name, byte, mode or time of the rest of the tree may change.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bin="$1"
