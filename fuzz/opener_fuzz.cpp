@@ -1,6 +1,8 @@
 // libFuzzer target: the picture opener as the viewer calls it, over arbitrary file contents.
 //
-// Input: byte 0 picks the file's suffix, byte 1 how it is opened, the rest is the file.
+// Input: byte 0 picks the file's suffix (and, with its top bit, 64 GB of nothing after the
+// file, as a sparse file: a decoder that reads on to the end shows up as a slow input), byte 1
+// how it is opened, the rest is the file.
 // The file is written under a name with that suffix and opened by decodePicture with the
 // viewer's own rules (decodeRulesFor): the EXIF orientation read from the open file, and the
 // decode size and drawn size of a window, so that the reduced JPEG decode, the reductions and the
@@ -43,7 +45,7 @@ QTemporaryDir* scratch = nullptr;
 // Set for the seed check: every seed is a valid picture, so each must be taken as one.
 bool seedsMustDecode = false;
 
-bool writeFile(const QByteArray& path, const uint8_t* data, size_t size) {
+bool writeFile(const QByteArray& path, const uint8_t* data, size_t size, bool padded) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     size_t done = 0;
@@ -52,8 +54,9 @@ bool writeFile(const QByteArray& path, const uint8_t* data, size_t size) {
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+    const bool ok = done == size && (!padded || ::ftruncate(fd, off_t(64) << 30) == 0);
     ::close(fd);
-    return done == size;
+    return ok;
 }
 
 DecodeRules rulesFor(uint8_t how) {
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t how = data[1];
     const QByteArray path = QFile::encodeName(scratch->path()) + "/input" +
                             (*suffix ? QByteArray(".") + suffix : QByteArray());
-    if (!writeFile(path, data + 2, size - 2)) return 0;
+    if (!writeFile(path, data + 2, size - 2, data[0] & 0x80)) return 0;
 
     const bool headerOnly = how & 1;
     const DecodedPicture d = decodePicture(path.toStdString(), rulesFor(how), headerOnly);

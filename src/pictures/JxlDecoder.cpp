@@ -10,6 +10,14 @@
 namespace {
 
 constexpr qint64 kInputPiece = 1 << 20;
+// A codestream holds its header in the first bytes and its picture in no more than a generous
+// multiple of its pixels; more input than that is padding, and libjxl, fed on, decodes it into
+// ever larger buffers.
+constexpr qint64 kHeaderBound = 16 << 20;
+qint64 inputBound(const JxlBasicInfo* info) {
+    if (!info) return kHeaderBound;
+    return kHeaderBound + qint64(info->xsize) * qint64(info->ysize) * 16;
+}
 
 struct DecoderFree {
     void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
@@ -42,9 +50,12 @@ QImage decode(QIODevice& file, const AcceptSize& accept) {
     // The file is handed over in pieces as the decoder asks for more, so that only what the
     // picture needs is ever read, however large the file is.
     QByteArray input;
+    JxlBasicInfo info{};
+    bool haveInfo = false;
     const auto feed = [&]() {
         const size_t unread = JxlDecoderReleaseInput(dec.get());
         input = input.right(static_cast<qsizetype>(unread));
+        if (file.pos() >= inputBound(haveInfo ? &info : nullptr)) return false;
         const QByteArray more = file.read(kInputPiece);
         if (more.isEmpty()) return false;
         input += more;
@@ -53,7 +64,6 @@ QImage decode(QIODevice& file, const AcceptSize& accept) {
     };
     if (!feed()) return {};
 
-    JxlBasicInfo info{};
     JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QImage image;
     QColorSpace space;
@@ -62,6 +72,7 @@ QImage decode(QIODevice& file, const AcceptSize& accept) {
         switch (status) {
         case JXL_DEC_BASIC_INFO: {
             if (JxlDecoderGetBasicInfo(dec.get(), &info) != JXL_DEC_SUCCESS) return {};
+            haveInfo = true;
             const QSize full = shownSize(info);
             if (full.isEmpty() || !accept(full)) return {};
             const bool grey = info.num_color_channels == 1 && info.alpha_bits == 0;

@@ -2,6 +2,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 qint64 riffLength(const QByteArray& head) {
@@ -54,6 +57,41 @@ qint64 gifLength(QIODevice& device, const QByteArray& head) {
     }
 }
 
+bool isBoxType(const QByteArray& type) {
+    return std::all_of(type.begin(), type.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+// HEIF, AVIF and other files of boxes (ISO base media): the top-level boxes, each stating its
+// own size, walked by their headers alone. The file ends where a header names no box (padding)
+// or where a box other than picture data or free space would hold more than any picture's
+// metadata (over 64 MB, which libheif would parse into ever larger tables): without its
+// metadata such a file is no picture.
+qint64 boxesLength(QIODevice& device) {
+    constexpr qint64 kMetadataBound = 64LL << 20;
+    qint64 pos = 0;
+    for (;;) {
+        if (!device.seek(pos)) return pos;
+        const QByteArray header = device.read(16);
+        if (header.isEmpty()) return pos; // the last box ended with the file
+        if (header.size() < 8 || !isBoxType(header.mid(4, 4))) return pos;
+        const auto* b = reinterpret_cast<const uchar*>(header.constData());
+        qint64 size = qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | b[3];
+        if (size == 0) return -1; // the box runs to the end of the file
+        if (size == 1) {          // a 64-bit size follows the type
+            if (header.size() < 16) return pos;
+            quint64 large = 0;
+            for (int i = 8; i < 16; ++i)
+                large = large << 8 | b[i];
+            if (large > quint64(std::numeric_limits<qint64>::max() - pos)) return pos;
+            size = qint64(large);
+        }
+        const QByteArray type = header.mid(4, 4);
+        const bool bulk = type == "mdat" || type == "free" || type == "skip";
+        if (size < 8 || (!bulk && size > kMetadataBound)) return pos;
+        pos += size;
+    }
+}
+
 } // namespace
 
 qint64 statedLength(QIODevice& device) {
@@ -64,6 +102,8 @@ qint64 statedLength(QIODevice& device) {
         length = riffLength(head);
     else if (head.size() == 13 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
         length = gifLength(device, head);
+    else if (head.size() >= 8 && head.mid(4, 4) == "ftyp")
+        length = boxesLength(device);
     device.seek(0);
     return length;
 }

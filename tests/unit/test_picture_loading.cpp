@@ -363,6 +363,18 @@ void TestPictureLoading::statedLengthEndsThePicture_data() {
     QTest::newRow("gif with a comment") << comment + zeros << qint64(comment.size());
     QByteArray webp("RIFF\x0b\0\0\0WEBPVP8 abc", 20);
     QTest::newRow("webp, odd length padded") << webp + zeros << qint64(20);
+    const auto box = [](const char* type, int size) { // size 0: to the end of the file
+        QByteArray b(qMax(size, 8), 'x');
+        qToBigEndian<quint32>(quint32(size), b.data());
+        b.replace(4, 4, type);
+        return b;
+    };
+    const QByteArray heif = box("ftyp", 24) + box("meta", 100) + box("mdat", 5000);
+    QTest::newRow("heif padded") << heif + zeros << qint64(heif.size());
+    QTest::newRow("heif, picture data to the end") << heif + box("mdat", 0) << qint64(-1);
+    QByteArray huge = box("ftyp", 24);
+    qToBigEndian<quint32>(0xfff9001c, huge.data()); // a file type of 4 GB: no picture
+    QTest::newRow("heif, a 4 GB file type box") << huge + zeros << qint64(0);
     QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n") + zeros << qint64(-1);
 }
 
