@@ -79,7 +79,16 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     result.recognised = true;
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
-    if (!rules) return result; // header only
+    if (!rules) { // header only
+        if (full.isValid()) return result;
+        // Some readers (ICNS, MNG) tell the size only by decoding: whether the file is shown
+        // must not wait for its first draw.
+        QImage image;
+        if (reader.read(&image) && !device.isCancelled() &&
+            withinAllocationLimit(image.size(), image.format()))
+            facts.fullSize = image.size();
+        return result;
+    }
     const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
     if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
     const bool reduce =
@@ -144,6 +153,26 @@ void limitToStatedLength(CancellableFile& device) {
     device.setLength(8 + stated + (stated & 1));
 }
 
+// Qt's TGA reader takes only files that end with the footer of TGA 2.0; older ones have none.
+// A file named .tga whose header is that of a TGA picture gets one after its end, saying only
+// that no extension area follows.
+void addMissingTgaFooter(CancellableFile& device, const QByteArray& suffix) {
+    if (suffix != "tga") return;
+    static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
+    device.seek(0);
+    const QByteArray head = device.peek(18);
+    const qint64 size = device.size();
+    if (head.size() < 18 || (size >= 44 && device.seek(size - 18) && device.peek(18) == kSignature))
+        return;
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const int type = h[2], depth = h[16];
+    const bool known =
+        h[1] <= 1 && (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11);
+    const bool sized = (h[12] | h[13]) && (h[14] | h[15]);
+    if (known && sized && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32))
+        device.setTail(QByteArray(8, '\0') + kSignature);
+}
+
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
 
@@ -190,6 +219,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     CancellableFile device(file, cancelled);
     limitToStatedLength(device);
+    addMissingTgaFooter(device, suffixOf(path));
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);
