@@ -4,6 +4,7 @@
 #include "pictures/ColourProfile.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
+#include "pictures/RawDecoder.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -141,6 +142,39 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     return result;
 }
 
+// Camera RAW files, known by their content (a TIFF only when LibRaw knows its camera). Shown
+// reduced, the camera's own preview serves, decoded at libjpeg's reduced scales; at full size,
+// or when there is no preview that serves, the sensor data, demosaiced at half size when that
+// still covers the drawn size. Either is turned by the RAW's orientation, once, by the viewer.
+std::optional<Reading> readRaw(CancellableFile& device, const DecodeRules* rules,
+                               PictureFacts& facts) {
+    device.seek(0);
+    if (!RawDecoder::mayTake(device.peek(16))) return std::nullopt;
+    RawDecoder raw(device, [&device] { return device.isCancelled(); });
+    if (!raw.identify()) return std::nullopt;
+    facts.orientation = raw.orientation();
+    Reading result;
+    // LibRaw holds four 16-bit samples a pixel while demosaicing.
+    if (!withinAllocationLimit(raw.fullSize(), QImage::Format_RGBA64)) return result;
+    result.recognised = true;
+    facts.fullSize = raw.fullSize();
+    if (!rules) return result; // header only: LibRaw's identify and nothing more
+    const QSize wanted = plannedPixelSize(*rules, facts);
+    if (wanted != facts.fullSize)
+        result.image =
+            raw.preview(wanted, [&wanted](QSize full) { return jpegScaledSize(full, wanted); });
+    if (result.image.isNull()) {
+        const QSize half = facts.fullSize / 2;
+        result.image =
+            raw.demosaic(wanted.width() <= half.width() && wanted.height() <= half.height());
+    }
+    if (result.image.isNull() || device.isCancelled()) return Reading{{}, true};
+    convertToSrgb(result.image);
+    if (result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
 // A WebP file states its own length in its RIFF header; the decoder reads the whole file, so
 // bytes after that length (padding up to any size) must not reach it.
 void limitToStatedLength(CancellableFile& device) {
@@ -231,6 +265,8 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     Reading r;
     if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
         r = std::move(*library);
+    } else if (std::optional<Reading> raw = readRaw(device, decodeRules, out.facts)) {
+        r = std::move(*raw);
     } else {
         if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
         const bool done = headerOnly ? r.recognised : !r.image.isNull();
