@@ -113,12 +113,18 @@ bool jxl(const QImage& image, const QString& path) {
     return format_encoders::writeJxl(image, path, 3);
 }
 
-// A small camera RAW: a mosaic of 16x12 behind a JPEG preview, turned a quarter (6).
+// A small camera RAW: a mosaic of 32x24 (LibRaw takes none under 22 pixels a side) in IFD0,
+// its preview as the IFD1 thumbnail in plain RGB samples, turned a quarter (6). A JPEG preview
+// (the unit tests cover that path) gave the fuzzer JPEG-in-TIFF to mutate: the files LibRaw
+// then refuses go on to Qt's TIFF reader, which led within a minute to a heap overflow inside
+// the system's libtiff 4.5.0 (not our code; see docs/FUZZ.md), away from the RAW path.
 QByteArray dng(const QImage& preview) {
     dng_writer::DngOptions o;
-    o.size = QSize(16, 12);
+    o.size = QSize(32, 24);
     o.orientation = 6;
     o.preview = preview;
+    o.previewAsThumbnail = true;
+    o.previewUncompressed = true;
     return dng_writer::makeDng(o);
 }
 

@@ -4,6 +4,7 @@
 #include <QColorSpace>
 #include <QIODevice>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <libraw/libraw.h>
 #include <omp.h>
@@ -21,6 +22,7 @@ public:
     Stream(QIODevice& file, const std::function<bool()>& cancelled)
         : m_file(file), m_cancelled(cancelled), m_size(qMax<qint64>(0, file.size())) {}
 
+    QIODevice& file() { return m_file; }
     int valid() override { return 1; }
     INT64 size() override { return m_size; }
     INT64 tell() override { return m_pos; }
@@ -134,6 +136,72 @@ int stopWhenCancelled(void* data, LibRaw_progress, int, int) {
     return *cancelled && (*cancelled)() ? 1 : 0;
 }
 
+// LibRaw 0.20 (Debian 12) loops without end, writing past its tables, on a TIFF directory whose
+// CFA pattern (tag 33422, or Kodak's 64777) has 36 entries while no 6x6 pattern was declared:
+// such a file would end the viewer. The directories its TIFF parser reads (the IFD chain, the
+// sub-IFDs, Fuji's and Panasonic's own) are walked first, with bounded reads, and a file
+// holding such a pattern is not handed to it.
+class CfaTrap {
+public:
+    explicit CfaTrap(QIODevice& file) : m_file(file), m_size(file.size()) {}
+
+    bool found() {
+        const QByteArray head = read(0, 8);
+        if (head.size() < 8 || (!head.startsWith("II") && !head.startsWith("MM"))) return false;
+        m_little = head.startsWith("II");
+        quint32 next = u32(head, 4);
+        for (int i = 0; i < 16 && next != 0 && !m_trapped; ++i)
+            next = ifd(next, 0);
+        return m_trapped;
+    }
+
+private:
+    static constexpr int kMaxIfds = 64;
+
+    // The next IFD's offset (0 at the end of the chain).
+    quint32 ifd(quint32 at, int depth) {
+        if (++m_visited > kMaxIfds || depth > 4) return 0;
+        const int count = u16(read(at, 2), 0);
+        if (count <= 0 || count > 512) return 0;
+        const QByteArray entries = read(qint64(at) + 2, qint64(count) * 12 + 4);
+        bool sixBySix = false;
+        for (int e = 0; e < count && 12 * (e + 1) <= entries.size(); ++e) {
+            const int tag = u16(entries, 12 * e);
+            const quint32 n = u32(entries, 12 * e + 4), value = u32(entries, 12 * e + 8);
+            if (tag == 33421 && n == 2)
+                sixBySix = u16(entries, 12 * e + 8) == 6 && u16(entries, 12 * e + 10) == 6;
+            if ((tag == 33422 || tag == 64777) && n == 36 && !sixBySix) m_trapped = true;
+            if (tag == 330) { // sub-IFDs: one offset in place, more at an offset
+                for (quint32 k = 0; k < std::min<quint32>(n, 8) && !m_trapped; ++k)
+                    ifd(n == 1 ? value : u32(read(value + 4 * k, 4), 0), depth + 1);
+            }
+            if (tag == 0xF000 || tag == 0x0120) ifd(value, depth + 1);
+        }
+        return entries.size() >= 12 * count + 4 ? u32(entries, 12 * count) : 0;
+    }
+
+    QByteArray read(qint64 at, qint64 count) {
+        if (at < 0 || at >= m_size || !m_file.seek(at)) return {};
+        return m_file.read(std::min(count, m_size - at));
+    }
+    int u16(const QByteArray& b, int at) const {
+        if (at + 2 > b.size()) return 0;
+        const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+        return m_little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    }
+    quint32 u32(const QByteArray& b, int at) const {
+        if (at + 4 > b.size()) return 0;
+        const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+        return m_little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    }
+
+    QIODevice& m_file;
+    const qint64 m_size;
+    bool m_little = true;
+    bool m_trapped = false;
+    int m_visited = 0;
+};
+
 bool serves(QSize preview, QSize wanted) {
     const int longer = std::max(preview.width(), preview.height());
     return preview.isValid() && 2 * longer >= std::max(wanted.width(), wanted.height());
@@ -182,6 +250,7 @@ RawDecoder::RawDecoder(QIODevice& file, std::function<bool()> cancelled)
 RawDecoder::~RawDecoder() = default;
 
 bool RawDecoder::identify() {
+    if (CfaTrap(m_stream->file()).found()) return false;
     m_identified = m_raw->open_datastream(m_stream.get()) == LIBRAW_SUCCESS &&
                    m_raw->imgdata.sizes.width > 0 && m_raw->imgdata.sizes.height > 0 &&
                    !(m_cancelled && m_cancelled());

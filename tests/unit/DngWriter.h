@@ -21,7 +21,8 @@ struct DngOptions {
     std::function<QColor(int x, int y)> scene;
     int orientation = 1; // the TIFF orientation tag
     QImage preview;      // embedded as a JPEG in IFD0 when not null (the mosaic a SubIFD)
-    bool previewAsThumbnail = false; // in IFD1 instead: IFD0 is then the mosaic
+    bool previewAsThumbnail = false;  // in IFD1 instead: IFD0 is then the mosaic
+    bool previewUncompressed = false; // 8-bit RGB samples instead of a JPEG
 };
 
 namespace detail {
@@ -94,6 +95,14 @@ inline QByteArray jpegOf(const QImage& image) {
     return bytes;
 }
 
+inline QByteArray rgbOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    for (int y = 0; y < rgb.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    return bytes;
+}
+
 } // namespace detail
 
 // The DNG's bytes.
@@ -114,7 +123,9 @@ inline QByteArray makeDng(const DngOptions& o) {
             qToLittleEndian(quint16(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f),
                             mosaic.data() + 2 * (qsizetype(y) * w + x));
         }
-    const QByteArray jpeg = o.preview.isNull() ? QByteArray() : jpegOf(o.preview);
+    const QByteArray jpeg = o.preview.isNull()      ? QByteArray()
+                            : o.previewUncompressed ? rgbOf(o.preview)
+                                                    : jpegOf(o.preview);
 
     const auto rawEntries = [&](quint32 dataAt) {
         return QList<Entry>{longs(254, {0}),
@@ -137,8 +148,8 @@ inline QByteArray makeDng(const DngOptions& o) {
                             longs(256, {quint32(o.preview.width())}),
                             longs(257, {quint32(o.preview.height())}),
                             shorts(258, {8, 8, 8}),
-                            shorts(259, {7}), // JPEG
-                            shorts(262, {6}), // YCbCr
+                            shorts(259, {quint16(o.previewUncompressed ? 1 : 7)}), // or JPEG
+                            shorts(262, {quint16(o.previewUncompressed ? 2 : 6)}), // or YCbCr
                             longs(273, {dataAt}),
                             shorts(277, {3}),
                             longs(278, {quint32(o.preview.height())}),

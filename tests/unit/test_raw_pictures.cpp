@@ -61,6 +61,7 @@ private slots:
     void headerReadDecodesNothing();
     void brokenFiles_data();
     void brokenFiles();
+    void patternThatStopsLibRaw();
 
 private:
     std::string write(const QString& name, const QByteArray& bytes) {
@@ -73,7 +74,7 @@ private:
 
 void TestRawPictures::previewReducedSensorAtFullSize_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("preview"); // "IFD0", "IFD1", "small", "none"
+    QTest::addColumn<QString>("preview"); // "IFD0", "IFD1", "IFD1 RGB", "small", "none"
     QTest::addColumn<bool>("reduced");
     QTest::addColumn<int>("seen");
     QTest::addColumn<QSize>("pixels");
@@ -85,6 +86,9 @@ void TestRawPictures::previewReducedSensorAtFullSize_data() {
     QTest::newRow("preview as IFD1 thumbnail, reduced")
         << "c.dng"
         << "IFD1" << true << int(Preview) << quarter;
+    QTest::newRow("uncompressed preview as IFD1 thumbnail, reduced")
+        << "c2.dng"
+        << "IFD1 RGB" << true << int(Preview) << quarter;
     QTest::newRow("no preview, reduced: half-size demosaic")
         << "d.dng"
         << "none" << true << int(Sensor) << quarter;
@@ -110,9 +114,10 @@ void TestRawPictures::previewReducedSensorAtFullSize() {
     QFETCH(QSize, pixels);
     DngOptions o;
     o.size = kRaw;
-    if (preview == "IFD0" || preview == "IFD1") o.preview = previewImage();
+    if (preview.startsWith("IFD")) o.preview = previewImage();
+    o.previewUncompressed = preview == "IFD1 RGB";
     if (preview == "small") o.preview = previewImage(QSize(12, 9));
-    o.previewAsThumbnail = preview == "IFD1";
+    o.previewAsThumbnail = preview.startsWith("IFD1");
     const std::string path = write(name, makeDng(o));
 
     const DecodedPicture header = decodePicture(path, quarterSize(), true);
@@ -205,6 +210,32 @@ void TestRawPictures::brokenFiles() {
     }
     const DecodedPicture header = decodePicture(path, {}, true);
     QVERIFY(!header.picture);
+}
+
+// A CFA pattern of 36 entries without a declared 6x6 repeat: LibRaw 0.20 then writes past its
+// tables without end (the process dies). Such a file is not handed to it; with an X-Trans-style
+// 6x6 repeat LibRaw reads the pattern safely, and gets it.
+void TestRawPictures::patternThatStopsLibRaw() {
+    for (const bool sixBySix : {false, true}) {
+        DngOptions o;
+        o.size = kRaw;
+        QByteArray bytes = makeDng(o);
+        // The CFA pattern entry (BYTE, 4 values in place) now claims 36 values at offset 8.
+        const qsizetype at = bytes.indexOf(QByteArray::fromHex("8e82010004000000"));
+        QVERIFY(at > 0);
+        bytes.replace(at + 4, 8, QByteArray::fromHex("2400000008000000"));
+        if (sixBySix) {
+            const qsizetype dim = bytes.indexOf(QByteArray::fromHex("8d82030002000000"));
+            QVERIFY(dim > 0);
+            bytes.replace(dim + 8, 4, QByteArray::fromHex("06000600"));
+        }
+        const std::string path = write("pattern.dng", bytes);
+        // Neither read ends the process. The trap goes to Qt's TIFF reader, which cannot show
+        // a mosaic: not shown.
+        decodePicture(path, {}, true);
+        const DecodedPicture d = decodePicture(path, quarterSize());
+        if (!sixBySix) QVERIFY(!d.picture);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRawPictures)
