@@ -271,6 +271,41 @@ int main(int argc, char* argv[]) {
                         d.picture->image().height());
         }
     }
+    if (what == "raw") {
+        // A folder tree of camera RAW files, walked as the JPEG one is.
+        const QStringList raws = ensureRaws(photoDir + "/raw", 4);
+        makeTree(tree.filePath("raw"), raws, 4, 4);
+        Viewer v(tree.filePath("raw"));
+        const DecodeRules rules = v.w.decodeRules();
+        const std::string one = QFile::encodeName(raws.front()).toStdString();
+        for (const bool header : {true, false}) {
+            std::vector<double> runs;
+            QSize pixels;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const DecodedPicture d = decodePicture(one, rules, header);
+                runs.push_back(t.nsecsElapsed() / 1e6);
+                if (d.picture) pixels = d.picture->image().size();
+            }
+            std::printf("RAW %s: median %.1f ms%s\n",
+                        header ? "header read (walk)" : "decode, Expand", median(runs),
+                        header ? ""
+                               : qPrintable(QStringLiteral(", %1x%2 pixels from the preview")
+                                                .arg(pixels.width())
+                                                .arg(pixels.height())));
+        }
+        {
+            v.w.BevelFit->setMenuValue(0); // actual size: the sensor data
+            QElapsedTimer t;
+            t.start();
+            const DecodedPicture d = decodePicture(one, v.w.decodeRules());
+            std::printf("RAW decode, Real (demosaic): %.1f ms, %dx%d pixels\n",
+                        t.nsecsElapsed() / 1e6, d.picture ? d.picture->image().width() : 0,
+                        d.picture ? d.picture->image().height() : 0);
+        }
+        benchStep(tree.filePath("raw"), floor);
+    }
     if (what == "all" || what == "step") benchStep(tree.filePath("walk"), floor);
     if (what == "all" || what == "jump") benchJump(tree.filePath("walk"), floor);
     if (what == "all" || what == "slideshow") benchSlideshow(tree.filePath("walk"));

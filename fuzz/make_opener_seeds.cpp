@@ -1,6 +1,7 @@
 // Writes the opener fuzz target's seeds: one small valid picture of every format we decode,
 // each behind the target's two leading bytes (suffix index, how it is opened).
 // Usage: make_opener_seeds FOLDER
+#include "tests/unit/DngWriter.h"
 #include "tests/viewer/FormatEncoders.h"
 
 #include <QBuffer>
@@ -29,7 +30,8 @@ enum Suffix {
     Avif = 11,
     Jxl = 12,
     Svg = 13,
-    Ico = 15
+    Ico = 15,
+    Dng = 20
 };
 
 QImage sample() {
@@ -111,6 +113,21 @@ bool jxl(const QImage& image, const QString& path) {
     return format_encoders::writeJxl(image, path, 3);
 }
 
+// A small camera RAW: a mosaic of 32x24 (LibRaw takes none under 22 pixels a side) in IFD0,
+// its preview as the IFD1 thumbnail in plain RGB samples, turned a quarter (6). A JPEG preview
+// (the unit tests cover that path) gave the fuzzer JPEG-in-TIFF to mutate: the files LibRaw
+// then refuses go on to Qt's TIFF reader, which led within a minute to a heap overflow inside
+// the system's libtiff 4.5.0 (not our code; see docs/FUZZ.md), away from the RAW path.
+QByteArray dng(const QImage& preview) {
+    dng_writer::DngOptions o;
+    o.size = QSize(32, 24);
+    o.orientation = 6;
+    o.preview = preview;
+    o.previewAsThumbnail = true;
+    o.previewUncompressed = true;
+    return dng_writer::makeDng(o);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +163,9 @@ int main(int argc, char** argv) {
         {"avif_rotated", Avif, 0x06, viaFile(avif, image)},
         {"jxl_rotated", Jxl, 0x02, viaFile(jxl, image)},
         {"svg_enlarged", Svg, 0x86, tinySvg()},
+        {"dng_preview_reduced", Dng, 0x02, dng(image)},
+        {"dng_sensor_real", None, 0x00, dng(QImage())},
+        {"dng_header_only", Tif, 0x01, dng(image)},
     };
     int missing = 0;
     for (const Seed& s : seeds) {

@@ -26,7 +26,7 @@ namespace {
 // picks the first decoder tried, content sniffing the rest.
 const char* const Suffixes[] = {"",     "jpg", "jpeg", "png",  "gif",  "webp", "tif",
                                 "tiff", "bmp", "heic", "heif", "avif", "jxl",  "svg",
-                                "svgz", "ico", "tga",  "xpm",  "mov",  "txt"};
+                                "svgz", "ico", "tga",  "xpm",  "mov",  "txt",  "dng"};
 constexpr size_t SuffixCount = sizeof Suffixes / sizeof *Suffixes;
 
 // The window sizes a picture is decoded for; the first is "actual size" (no reduction).

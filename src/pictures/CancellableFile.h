@@ -17,6 +17,8 @@ public:
     qint64 size() const override;
     // The file ends here for its readers (a container that states its own length).
     void setLength(qint64 length) { m_length = length; }
+    // Bytes its readers get after the file's end, as if the file held them.
+    void setTail(QByteArray tail) { m_tail = std::move(tail); }
     bool seek(qint64 pos) override;
     bool isCancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
 
@@ -25,7 +27,10 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    qint64 fileSize() const; // without the tail
+
     QFile& m_file;
     const std::atomic<bool>* m_cancelled;
     qint64 m_length = -1; // -1: the file's own size
+    QByteArray m_tail;
 };

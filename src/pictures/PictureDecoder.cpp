@@ -4,6 +4,7 @@
 #include "pictures/ColourProfile.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
+#include "pictures/RawDecoder.h"
 #include "pictures/StatedLength.h"
 #include "platform/files/RegularFile.h"
 
@@ -80,7 +81,16 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     result.recognised = true;
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
-    if (!rules) return result; // header only
+    if (!rules) { // header only
+        if (full.isValid()) return result;
+        // Some readers (ICNS, MNG) tell the size only by decoding: whether the file is shown
+        // must not wait for its first draw.
+        QImage image;
+        if (reader.read(&image) && !device.isCancelled() &&
+            withinAllocationLimit(image.size(), image.format()))
+            facts.fullSize = image.size();
+        return result;
+    }
     const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
     if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
     const bool reduce =
@@ -133,6 +143,59 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     return result;
 }
 
+// Camera RAW files, known by their content (a TIFF only when LibRaw knows its camera). Shown
+// reduced, the camera's own preview serves, decoded at libjpeg's reduced scales; at full size,
+// or when there is no preview that serves, the sensor data, demosaiced at half size when that
+// still covers the drawn size. Either is turned by the RAW's orientation, once, by the viewer.
+std::optional<Reading> readRaw(CancellableFile& device, const DecodeRules* rules,
+                               PictureFacts& facts) {
+    device.seek(0);
+    if (!RawDecoder::mayTake(device.peek(16))) return std::nullopt;
+    RawDecoder raw(device, [&device] { return device.isCancelled(); });
+    if (!raw.identify()) return std::nullopt;
+    facts.orientation = raw.orientation();
+    Reading result;
+    // LibRaw holds four 16-bit samples a pixel while demosaicing.
+    if (!withinAllocationLimit(raw.fullSize(), QImage::Format_RGBA64)) return result;
+    result.recognised = true;
+    facts.fullSize = raw.fullSize();
+    if (!rules) return result; // header only: LibRaw's identify and nothing more
+    const QSize wanted = plannedPixelSize(*rules, facts);
+    if (wanted != facts.fullSize)
+        result.image =
+            raw.preview(wanted, [&wanted](QSize full) { return jpegScaledSize(full, wanted); });
+    if (result.image.isNull()) {
+        const QSize half = facts.fullSize / 2;
+        result.image =
+            raw.demosaic(wanted.width() <= half.width() && wanted.height() <= half.height());
+    }
+    if (result.image.isNull() || device.isCancelled()) return Reading{{}, true};
+    convertToSrgb(result.image);
+    if (result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
+// Qt's TGA reader takes only files that end with the footer of TGA 2.0; older ones have none.
+// A file named .tga whose header is that of a TGA picture gets one after its end, saying only
+// that no extension area follows.
+void addMissingTgaFooter(CancellableFile& device, const QByteArray& suffix) {
+    if (suffix != "tga") return;
+    static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
+    device.seek(0);
+    const QByteArray head = device.peek(18);
+    const qint64 size = device.size();
+    if (head.size() < 18 || (size >= 44 && device.seek(size - 18) && device.peek(18) == kSignature))
+        return;
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const int type = h[2], depth = h[16];
+    const bool known =
+        h[1] <= 1 && (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11);
+    const bool sized = (h[12] | h[13]) && (h[14] | h[15]);
+    if (known && sized && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32))
+        device.setTail(QByteArray(8, '\0') + kSignature);
+}
+
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
 
@@ -179,6 +242,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     CancellableFile device(file, cancelled);
     if (const qint64 length = statedLength(device); length >= 0) device.setLength(length);
+    addMissingTgaFooter(device, suffixOf(path));
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);
         device.seek(0);
@@ -190,6 +254,8 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     Reading r;
     if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
         r = std::move(*library);
+    } else if (std::optional<Reading> raw = readRaw(device, decodeRules, out.facts)) {
+        r = std::move(*raw);
     } else {
         if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
         const bool done = headerOnly ? r.recognised : !r.image.isNull();

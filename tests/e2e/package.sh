@@ -27,7 +27,7 @@ check "everything lies below /usr" bash -c "! grep -v '^\./usr/' '$work/files' |
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = lumora
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for d in libqt6widgets6 libqt6multimedia6 libavformat qt6-image-formats-plugins libqt6svg6 libheif1 \
+for d in libqt6widgets6 libqt6multimedia6 libavformat qt6-image-formats-plugins libqt6svg6 libheif1 libraw20 \
     fonts-ipafont-gothic; do
     check "depends on $d" grep -q "$d" <<<"$depends"
 done

@@ -242,7 +242,21 @@ void TestCommandLine::desktopEntryClaimsOnlyDecodedTypes() {
         if (line.startsWith("MimeType="))
             types = QString::fromLatin1(line.mid(9)).split(';', Qt::SkipEmptyParts);
     QVERIFY(types.contains("image/jpeg"));
-    const QList<QByteArray> decoded = QImageReader::supportedMimeTypes();
+    // Qt's readers and our own decoders (libheif, libjxl, LibRaw); test_claimed_types opens a
+    // file of each.
+    QList<QByteArray> decoded = QImageReader::supportedMimeTypes();
+    decoded << "image/heif"
+            << "image/heic"
+            << "image/avif"
+            << "image/jxl"
+            << "image/x-adobe-dng"
+            << "image/x-canon-cr2"
+            << "image/x-canon-cr3"
+            << "image/x-nikon-nef"
+            << "image/x-sony-arw"
+            << "image/x-fuji-raf"
+            << "image/x-olympus-orf"
+            << "image/x-panasonic-rw2";
     for (const QString& type : types)
         QVERIFY2(decoded.contains(type.toLatin1()), qPrintable(type));
 }

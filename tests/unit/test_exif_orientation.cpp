@@ -1,7 +1,10 @@
 // The EXIF orientation reader over bytes the test writes itself, in memory and in files.
 #include "display/core/ExifOrientation.h"
 #include "display/core/ExifParser.h"
+#include "pictures/PictureDecoder.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -17,6 +20,10 @@ private slots:
     void initTestCase() { QVERIFY(m_tmp.isValid()); }
     void bytes_data();
     void bytes();
+    void placedByFormat_data();
+    void placedByFormat();
+    void readBeforeDecoding_data();
+    void readBeforeDecoding();
     void realFiles();
     void unopenable();
 
@@ -87,6 +94,63 @@ QByteArray jpeg(const QByteArray& tiff, const QByteArray& rest = QByteArray("\xF
     return QByteArray("\xFF\xD8") + app1(tiff) + rest;
 }
 
+// A JPEG segment: marker, big-endian length, body.
+QByteArray segment(quint8 marker, const QByteArray& body) {
+    return QByteArray("\xFF") + char(marker) + u16(false, quint16(body.size() + 2)) + body;
+}
+
+QByteArray comment(int size) {
+    return segment(0xFE, QByteArray(size, 'c'));
+}
+
+QByteArray colourProfile(int size) {
+    return segment(0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) + QByteArray(size, 'p'));
+}
+
+QByteArray xmp(int size) {
+    return segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta>" +
+                             QByteArray(size, ' ') + "</x:xmpmeta>");
+}
+
+// The start of a picture's data: no metadata is looked for after it.
+QByteArray scanStart() {
+    return segment(0xDA, QByteArray(10, '\0')) + QByteArray(20, 's') + "\xFF\xD9";
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return u32(false, quint32(data.size())) + typed + u32(false, crc32(typed));
+}
+
+// A PNG of the given chunks after the signature and a 1x1 header.
+QByteArray png(const QByteArray& chunks) {
+    return QByteArray("\x89PNG\r\n\x1A\n") +
+           pngChunk("IHDR", QByteArray("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13)) + chunks +
+           pngChunk("IEND", {});
+}
+
+QByteArray riffChunk(const char* fourcc, const QByteArray& data) {
+    QByteArray out = QByteArray(fourcc) + u32(true, quint32(data.size())) + data;
+    return data.size() % 2 ? out + '\0' : out;
+}
+
+// An extended WebP file: VP8X with `flags`, then `chunks`.
+QByteArray webp(quint8 flags, const QByteArray& chunks) {
+    const QByteArray vp8x = riffChunk("VP8X", QByteArray(1, char(flags)) + QByteArray(9, '\0'));
+    const QByteArray body = "WEBP" + vp8x + chunks;
+    return "RIFF" + u32(true, quint32(body.size())) + body;
+}
+
 // `count` IFDs without entries, then one holding `last`.
 QByteArray emptyIfds(bool le, int count, const QByteArray& last) {
     QList<QByteArrayList> ifds(count);
@@ -132,13 +196,9 @@ void TestExifOrientation::bytes_data() {
     QTest::newRow("two IFDs in a loop")
         << jpeg(header(le) + ifd(le, {width(le)}, 26) + ifd(le, {width(le)}, 8)) << 0;
 
+    // Files of no known layout: the header is looked for in their first 1024 bytes.
     QTest::newRow("big-endian mark wins over an earlier II")
-        << header(true) + jpeg(oriented(false, 8)) << 8;
-    QTest::newRow("stray big-endian mark after the EXIF")
-        << jpeg(oriented(true, 6), QByteArray("MM\0\x2A\0\0\x10\0\xFF\xD9", 10)) << 0;
-    const QByteArray filler = QByteArray("\xFF\xE2") + u16(false, 1100) + QByteArray(1098, 'c');
-    QTest::newRow("EXIF behind 1024 bytes")
-        << QByteArray("\xFF\xD8") + filler + app1(oriented(le, 6)) << 0;
+        << "GIF89a" + header(true) + jpeg(oriented(false, 8)) << 8;
     QTest::newRow("header at 1016, its IFD beyond 1024")
         << QByteArray(1016, 'x') + oriented(false, 6) << 6;
     QTest::newRow("mark across byte 1024") << QByteArray(1021, 'x') + oriented(false, 6) << 0;
@@ -169,6 +229,79 @@ void TestExifOrientation::bytes_data() {
         << 0;
 }
 
+// The EXIF block where each format keeps it, however far into the file.
+void TestExifOrientation::placedByFormat_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("expected");
+    const QByteArray soi("\xFF\xD8"), ii6 = app1(oriented(true, 6)), mm3 = app1(oriented(false, 3));
+    const QByteArray jfif = segment(0xE0, QByteArray("JFIF\0\x01\x02\0\0\x01\0\x01\0\0", 14));
+
+    QTest::newRow("JPEG, EXIF behind a 2 KB comment")
+        << soi + comment(2048) + ii6 + scanStart() << 6;
+    QTest::newRow("JPEG, EXIF behind a colour profile of three segments")
+        << soi + jfif + colourProfile(60000) + colourProfile(60000) + colourProfile(9000) + mm3 +
+               scanStart()
+        << 3;
+    QTest::newRow("JPEG, EXIF behind XMP") << soi + xmp(5000) + ii6 + scanStart() << 6;
+    QTest::newRow("JPEG, EXIF behind a comment holding a stray mark")
+        << soi + segment(0xFE, QByteArray("MM\0\x2A\0\0\0\x08\0\0", 10)) + ii6 + scanStart() << 6;
+    QTest::newRow("JPEG, stray mark after the EXIF")
+        << jpeg(oriented(true, 6), QByteArray("MM\0\x2A\0\0\x10\0\xFF\xD9", 10)) << 6;
+    QTest::newRow("JPEG, fill bytes before a marker")
+        << soi + "\xFF\xFF\xFF" + comment(10) + "\xFF" + ii6 + scanStart() << 6;
+    QTest::newRow("JPEG, first of two EXIF segments") << soi + mm3 + ii6 + scanStart() << 3;
+    QTest::newRow("JPEG, APP1 of another kind only") << soi + xmp(10) + scanStart() << 0;
+    QTest::newRow("JPEG, EXIF after the picture data") << soi + scanStart() + ii6 << 0;
+    QTest::newRow("JPEG, a length too small")
+        << soi + QByteArray("\xFF\xFE\0\x01", 4) + ii6 + scanStart() << 0;
+    QTest::newRow("JPEG, a length past the end") << soi + "\xFF\xFE\xFF\xFF" + ii6 << 0;
+    QTest::newRow("JPEG, no marker where one belongs") << soi + "xx" + ii6 << 0;
+    QTest::newRow("JPEG, EXIF cut inside its header") << soi + ii6.left(14) << 0;
+    QByteArray many = soi;
+    for (int i = 0; i < ExifParser::kMaxSegments; ++i)
+        many += comment(0);
+    QTest::newRow("JPEG, EXIF behind too many segments") << many + ii6 + scanStart() << 0;
+    QTest::newRow("JPEG, EXIF behind one segment fewer")
+        << many.chopped(4) + ii6 + scanStart() << 6;
+
+    const QByteArray tiff6 = oriented(true, 6);
+    QTest::newRow("PNG eXIf") << png(pngChunk("eXIf", tiff6)) << 6;
+    QTest::newRow("PNG eXIf behind a colour profile and text")
+        << png(pngChunk("iCCP", QByteArray(3000, 'p')) +
+               pngChunk("tEXt", QByteArray("MM\0\x2A", 4)) + pngChunk("eXIf", oriented(false, 8)))
+        << 8;
+    QTest::newRow("PNG eXIf with a JPEG-style mark")
+        << png(pngChunk("eXIf", "Exif" + QByteArray(2, '\0') + tiff6)) << 6;
+    QTest::newRow("PNG eXIf after the picture data")
+        << png(pngChunk("IDAT", QByteArray(20, 'd')) + pngChunk("eXIf", tiff6)) << 0;
+    QTest::newRow("PNG without eXIf") << png(pngChunk("IDAT", QByteArray(20, 'd'))) << 0;
+    QTest::newRow("PNG, a chunk length past the end")
+        << png({}).left(33) + u32(false, 0x7FFFFFF0) + "tEXt" + pngChunk("eXIf", tiff6) << 0;
+
+    const QByteArray picture = riffChunk("VP8L", QByteArray(301, 'v')); // odd: padded
+    QTest::newRow("WebP EXIF") << webp(0x08, picture + riffChunk("EXIF", tiff6)) << 6;
+    QTest::newRow("WebP EXIF behind a profile and XMP")
+        << webp(0x2C, riffChunk("ICCP", QByteArray(3001, 'p')) + picture +
+                          riffChunk("XMP ", QByteArray(999, 'x')) +
+                          riffChunk("EXIF", oriented(false, 5)))
+        << 5;
+    QTest::newRow("WebP EXIF with a JPEG-style mark")
+        << webp(0x08, picture + riffChunk("EXIF", "Exif" + QByteArray(2, '\0') + tiff6)) << 6;
+    QTest::newRow("WebP EXIF chunk while the flag says none")
+        << webp(0x00, picture + riffChunk("EXIF", tiff6)) << 0;
+    QTest::newRow("WebP, simple file") << "RIFF" + u32(true, 4 + 310) + "WEBP" + picture << 0;
+
+    QTest::newRow("TIFF, IFD0") << oriented(true, 7) << 7;
+    QTest::newRow("TIFF, a stray big-endian mark in its first bytes")
+        << chain(true, {{width(true), entry(true, kOrientation, kShort, 2)}}) +
+               QByteArray("MM\0\x2A\0\0\0\x08", 8)
+        << 2;
+}
+
+void TestExifOrientation::placedByFormat() {
+    bytes();
+}
+
 // The walk over memory and the walk through a file stream must agree on every input.
 void TestExifOrientation::bytes() {
     QFETCH(QByteArray, bytes);
@@ -177,6 +310,60 @@ void TestExifOrientation::bytes() {
     const FolderItemPtr file = fileWith("case.jpg", bytes);
     QVERIFY(file);
     QCOMPARE(ExifOrientation::getExifOrientation(file), expected);
+}
+
+void TestExifOrientation::readBeforeDecoding_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("JPEG behind a 2 KB comment and a colour profile") << "jpg";
+    QTest::newRow("PNG eXIf") << "png";
+    QTest::newRow("WebP EXIF") << "webp";
+}
+
+// Real pictures of each format, written by Qt, with the EXIF block put where the format keeps
+// it: the pictures still decode, and the orientation is read for the walk's header-only read
+// and for the decode alike.
+void TestExifOrientation::readBeforeDecoding() {
+    QFETCH(QString, format);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    const QByteArray tiff6 = oriented(format == "png", 6);
+    if (format == "jpg") {
+        image.setColorSpace(QColorSpace::DisplayP3);
+        image.setText("Description", QString(2048, 'd')); // Qt writes it as a comment
+        QVERIFY(image.save(&buffer, "JPEG"));
+        // After every segment Qt wrote before the quantisation tables.
+        const qsizetype tables = bytes.indexOf("\xFF\xDB");
+        QVERIFY(tables > 2048 && bytes.indexOf("ICC_PROFILE") > 0);
+        bytes.insert(tables, app1(tiff6));
+    } else if (format == "png") {
+        QVERIFY(image.save(&buffer, "PNG"));
+        bytes.insert(33, pngChunk("eXIf", tiff6)); // after the signature and IHDR
+    } else {
+        QVERIFY(image.save(&buffer, "WEBP"));
+        QVERIFY(bytes.mid(12, 4) == "VP8L" || bytes.mid(12, 4) == "VP8 ");
+        QByteArray size = u32(true, 39) + u32(true, 19);
+        size.remove(7, 1).remove(3, 1); // canvas sides less one, 24 bits each
+        const QByteArray vp8x = riffChunk("VP8X", QByteArray("\x08\0\0\0", 4) + size);
+        const QByteArray body = "WEBP" + vp8x + bytes.mid(12) + riffChunk("EXIF", tiff6);
+        bytes = "RIFF" + u32(true, quint32(body.size())) + body;
+    }
+    const QString path = m_tmp.filePath("real." + format);
+    QVERIFY(fileWith("real." + format, bytes));
+    QCOMPARE(QImageReader(path).read().size(), image.size()); // still a valid picture
+
+    DecodeRules rules;
+    rules.orientation = [](QIODevice& file) { return ExifOrientation::orientationOf(file); };
+    const std::string native = QFile::encodeName(path).toStdString();
+    const DecodedPicture header = decodePicture(native, rules, true);
+    QVERIFY(header.facts.isPicture);
+    QCOMPARE(header.facts.orientation, 6);
+    const DecodedPicture decoded = decodePicture(native, rules);
+    QVERIFY(decoded.picture);
+    QCOMPARE(decoded.facts.orientation, 6);
+    QCOMPARE(decoded.picture->image().size(), image.size()); // turned by the viewer, not here
 }
 
 void TestExifOrientation::realFiles() {

@@ -1,5 +1,6 @@
 // Pictures in every format the viewer shows, with their colour profiles and own rotations,
 // driven through MainWindow on files the test writes.
+#include "../unit/DngWriter.h"
 #include "../unit/TestFiles.h"
 #include "FormatEncoders.h"
 #include "ViewerFixture.h"
@@ -9,6 +10,7 @@
 #include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Oval.h"
 
 #include <QColorSpace>
@@ -79,6 +81,7 @@ private slots:
     void brokenFileIsNotShown();
     void paddedFileIsReadOnlyAsFarAsNeeded_data();
     void paddedFileIsReadOnlyAsFarAsNeeded();
+    void rawFittedFromPreviewRealFromSensor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -343,6 +346,33 @@ void TestViewerFormats::paddedFileIsReadOnlyAsFarAsNeeded() {
     QCOMPARE(QSize(r.picture->Width(), r.picture->Height()), QSize(600, 400));
     QCOMPARE(loader.decodeCount(), 1); // the worker's decode served the load
     QVERIFY(show(path));
+}
+
+// A camera's RAW, held on its side (orientation 6), with a preview of other colours than its
+// sensor data: fitted, the preview is drawn turned upright; at actual size, the sensor data.
+void TestViewerFormats::rawFittedFromPreviewRealFromSensor() {
+    const QSize sensor(1200, 900);
+    dng_writer::DngOptions o;
+    o.size = sensor;
+    o.orientation = 6;
+    o.preview = halves(Qt::green, Qt::yellow, sensor);
+    const QString path = m_tree->filePath("shot.dng");
+    writeBytes(path, dng_writer::makeDng(o));
+
+    QVERIFY(show(path)); // fitted: 900x1200 upright into 1164x640
+    QCOMPARE(m_win->KindMark->FillColor(), QColor(Qt::white));
+    const QSize drawn = MainWindow::controlBounds(m_win->Canvas1).size();
+    QCOMPARE(drawn, QSize(480, 640));
+    // Turned a quarter clockwise: the stored left half is on top.
+    QVERIFY(near(drawnAt(drawn.width() / 2, drawn.height() / 4), Qt::green, 12));
+    QVERIFY(near(drawnAt(drawn.width() / 2, drawn.height() * 3 / 4), Qt::yellow, 12));
+
+    m_win->BevelFit->setMenuValue(0); // actual size: the sensor's red and blue halves
+    QVERIFY(!m_win->display(FolderItem::fromPath(path)));
+    QCOMPARE(m_win->RatioText->text(), QStringLiteral("100%"));
+    const QColor top = drawnAt(1164 / 2, 10), bottom = drawnAt(1164 / 2, 630);
+    QVERIFY2(top.red() > 2 * top.blue() && top.green() < 100, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 2 * bottom.red() && bottom.green() < 100, qPrintable(bottom.name()));
 }
 
 QTEST_MAIN(TestViewerFormats)
