@@ -1,7 +1,9 @@
 #include "pictures/PictureDecoder.h"
 
+#include "pictures/AnimationFrames.h"
 #include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
+#include "pictures/DecodeSteps.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "platform/files/RegularFile.h"
@@ -49,18 +51,6 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
     return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
 }
 
-// Halving by exact 2x2 averages first, then area averaging the rest: a lone area average over
-// a window of a fractional number of pixels still leaves fine regular detail (fabric, screens,
-// stripes) as moire, halving first turns it into an even tone.
-QImage reduceSmoothly(QImage image, const QSize& wanted) {
-    while (image.width() >= 2 * wanted.width() && image.height() >= 2 * wanted.height())
-        image = image.scaled(image.width() / 2, image.height() / 2, Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    if (image.size() != wanted)
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
 struct Reading {
     QImage image;
     bool recognised = false;
@@ -93,6 +83,7 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
         return result;
     }
     if (!full.isValid()) facts.fullSize = result.image.size();
+    facts.animated = isAnimation(decoder, device);
     // Colours are converted before reducing: the average of converted pixels is the true one.
     convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)
@@ -130,18 +121,6 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     if (wanted.isValid() && wanted != result.image.size())
         result.image = reduceSmoothly(std::move(result.image), wanted);
     return result;
-}
-
-// A WebP file states its own length in its RIFF header; the decoder reads the whole file, so
-// bytes after that length (padding up to any size) must not reach it.
-void limitToStatedLength(CancellableFile& device) {
-    device.seek(0);
-    const QByteArray head = device.peek(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WEBP") return;
-    const auto* b = reinterpret_cast<const uchar*>(head.constData());
-    const qint64 stated =
-        qint64(b[4]) | qint64(b[5]) << 8 | qint64(b[6]) << 16 | qint64(b[7]) << 24;
-    device.setLength(8 + stated + (stated & 1));
 }
 
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,

@@ -1,0 +1,234 @@
+#include "pictures/AnimationFrames.h"
+
+#include "pictures/CancellableFile.h"
+#include "pictures/ColourProfile.h"
+#include "pictures/DecodeSteps.h"
+#include "pictures/WorkerThreads.h"
+#include "platform/files/RegularFile.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+
+#include <unistd.h>
+
+namespace {
+
+bool readBytes(QIODevice& device, char* into, qint64 n) {
+    return device.read(into, n) == n;
+}
+
+// Skips a run of GIF sub-blocks up to its empty block.
+bool skipSubBlocks(QIODevice& device) {
+    for (;;) {
+        char length = 0;
+        if (!readBytes(device, &length, 1)) return false;
+        if (length == 0) return true;
+        if (!device.seek(device.pos() + uchar(length))) return false;
+    }
+}
+
+bool gifHasSecondFrame(QIODevice& device) {
+    char head[13];
+    if (!device.seek(0) || !readBytes(device, head, 13)) return false;
+    const auto tableBytes = [](char packed) {
+        return uchar(packed) & 0x80 ? 3 * (2 << (uchar(packed) & 7)) : 0;
+    };
+    if (!device.seek(13 + tableBytes(head[10]))) return false;
+    int frames = 0;
+    for (;;) {
+        char kind = 0;
+        if (!readBytes(device, &kind, 1)) return false;
+        if (kind == 0x2c) {
+            if (++frames == 2) return true;
+            char descriptor[9];
+            if (!readBytes(device, descriptor, 9)) return false;
+            // The local colour table, then the LZW code size byte before the data.
+            if (!device.seek(device.pos() + tableBytes(descriptor[8]) + 1)) return false;
+            if (!skipSubBlocks(device)) return false;
+        } else if (kind == 0x21) {
+            char label = 0;
+            if (!readBytes(device, &label, 1) || !skipSubBlocks(device)) return false;
+        } else {
+            return false; // the trailer, or bytes that are no block
+        }
+    }
+}
+
+bool webpHasSecondFrame(QIODevice& device) {
+    char head[12];
+    if (!device.seek(0) || !readBytes(device, head, 12)) return false;
+    int frames = 0;
+    for (qint64 at = 12;;) {
+        char chunk[8];
+        if (!device.seek(at) || !readBytes(device, chunk, 8)) return false;
+        const auto* b = reinterpret_cast<const uchar*>(chunk + 4);
+        const qint64 size =
+            qint64(b[0]) | qint64(b[1]) << 8 | qint64(b[2]) << 16 | qint64(b[3]) << 24;
+        if (QByteArray(chunk, 4) == "ANMF" && ++frames == 2) return true;
+        at += 8 + size + (size & 1);
+    }
+}
+
+} // namespace
+
+bool isAnimation(const QByteArray& decoder, QIODevice& device) {
+    if (decoder == "gif") return gifHasSecondFrame(device);
+    if (decoder == "webp") return webpHasSecondFrame(device);
+    return false;
+}
+
+struct AnimationFrames::Shared {
+    std::filesystem::path path;
+    QSize fullSize, pixelSize;
+    size_t ahead = 2;
+    std::atomic<bool> cancelled{false};
+
+    // Decoding, on the worker only.
+    std::mutex decoding;
+    int fd = -1;
+    QFile file;
+    std::unique_ptr<CancellableFile> device;
+    std::unique_ptr<QImageReader> reader;
+    int repeatsLeft = 0; // passes after this one; -1 for ever
+    int pass = -1;       // -1: not opened yet
+    int frameInPass = 0;
+
+    // Handed over under the lock.
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::deque<Frame> ready;
+    bool ended = false;
+    bool busy = false; // a fill is queued or running
+
+    ~Shared() {
+        reader.reset();
+        device.reset();
+        file.close();
+        if (fd >= 0) ::close(fd);
+    }
+
+    bool startPass() {
+        device->seek(0);
+        reader = std::make_unique<QImageReader>(device.get());
+        reader->setAutoTransform(false);
+        frameInPass = 0;
+        ++pass;
+        return reader->canRead();
+    }
+
+    bool open() {
+        fd = openRegularFile(path);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return false;
+        device = std::make_unique<CancellableFile>(file, &cancelled);
+        limitToStatedLength(*device);
+        return startPass();
+    }
+
+    // The next frame in showing order, or nothing once the passes are over.
+    std::optional<Frame> decodeOne() {
+        if (pass < 0 && !open()) return std::nullopt;
+        QImage image;
+        if (!reader->read(&image)) {
+            // A pass of fewer than two frames is no animation: the frame on screen stays.
+            if (cancelled || frameInPass < 2 || repeatsLeft == 0) return std::nullopt;
+            if (repeatsLeft > 0) --repeatsLeft;
+            // Frames build on the ones before them, so a new pass reads from the start.
+            if (!startPass() || !reader->read(&image)) return std::nullopt;
+        }
+        if (pass == 0 && frameInPass == 0) repeatsLeft = reader->loopCount();
+        Frame frame;
+        frame.delayMs = shownDelay(reader->nextImageDelay());
+        const bool onScreen = pass == 0 && frameInPass == 0;
+        ++frameInPass;
+        if (onScreen) return frame;
+        if (image.size() != fullSize) return std::nullopt; // the file was replaced meanwhile
+        convertToSrgb(image);
+        if (pixelSize.isValid() && pixelSize != image.size() &&
+            pixelSize.width() <= image.width() && pixelSize.height() <= image.height())
+            image = reduceSmoothly(std::move(image), pixelSize);
+        frame.picture = std::make_shared<Picture>(std::move(image), fullSize);
+        return frame;
+    }
+};
+
+AnimationFrames::AnimationFrames(std::filesystem::path path, QSize fullSize, QSize pixelSize,
+                                 WorkerThreads& worker, int ahead)
+    : m_shared(std::make_shared<Shared>()), m_worker(worker) {
+    m_shared->path = std::move(path);
+    m_shared->fullSize = fullSize;
+    m_shared->pixelSize = pixelSize;
+    m_shared->ahead = size_t(std::max(1, ahead));
+    m_shared->busy = true;
+    startFill();
+}
+
+AnimationFrames::~AnimationFrames() {
+    m_shared->cancelled = true;
+}
+
+// On the worker: decodes until enough frames wait, the passes are over or nobody wants them.
+void AnimationFrames::fill(const std::shared_ptr<Shared>& s) {
+    std::lock_guard decoding(s->decoding);
+    for (;;) {
+        {
+            std::lock_guard lock(s->mutex);
+            if (s->cancelled || s->ended || s->ready.size() >= s->ahead) {
+                s->busy = false;
+                s->changed.notify_all();
+                return;
+            }
+        }
+        std::optional<Frame> frame;
+        // Memory that cannot be had ends the animation, never the viewer.
+        try {
+            frame = s->decodeOne();
+        } catch (const std::bad_alloc&) {
+            frame.reset();
+        }
+        std::lock_guard lock(s->mutex);
+        if (frame)
+            s->ready.push_back(std::move(*frame));
+        else
+            s->ended = true;
+        s->changed.notify_all();
+    }
+}
+
+// The caller has marked the shared state busy.
+void AnimationFrames::startFill() {
+    std::shared_ptr<Shared> shared = m_shared;
+    m_worker.start([shared] { fill(shared); });
+}
+
+std::optional<AnimationFrames::Frame> AnimationFrames::takeNext() {
+    std::optional<Frame> frame;
+    bool refill = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->ready.empty()) {
+            frame = std::move(m_shared->ready.front());
+            m_shared->ready.pop_front();
+        }
+        refill = !m_shared->busy && !m_shared->ended;
+        if (refill) m_shared->busy = true;
+    }
+    if (refill) startFill();
+    return frame;
+}
+
+bool AnimationFrames::ended() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->ended && m_shared->ready.empty();
+}
+
+void AnimationFrames::waitForNext() const {
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [this] { return !m_shared->ready.empty() || m_shared->ended; });
+}
