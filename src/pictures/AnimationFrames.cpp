@@ -77,9 +77,11 @@ bool webpHasSecondFrame(QIODevice& device) {
 
 } // namespace
 
-bool isAnimation(const QByteArray& decoder, QIODevice& device) {
-    if (decoder == "gif") return gifHasSecondFrame(device);
-    if (decoder == "webp") return webpHasSecondFrame(device);
+bool isAnimation(QIODevice& device) {
+    if (!device.seek(0)) return false;
+    const QByteArray head = device.peek(12);
+    if (head.startsWith("GIF8")) return gifHasSecondFrame(device);
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return webpHasSecondFrame(device);
     return false;
 }
 

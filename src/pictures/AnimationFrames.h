@@ -2,7 +2,6 @@
 
 #include "pictures/Picture.h"
 
-#include <QByteArray>
 #include <QSize>
 
 #include <filesystem>
@@ -12,9 +11,9 @@
 class QIODevice;
 class WorkerThreads;
 
-// Whether a file that `decoder` (Qt's format name) read holds more than one frame: GIF and WebP,
-// told by walking the file's blocks only as far as its second frame.
-bool isAnimation(const QByteArray& decoder, QIODevice& device);
+// Whether a picture file holds more than one frame: GIF and WebP, told by their content and by
+// walking their blocks only as far as the second frame.
+bool isAnimation(QIODevice& device);
 
 // The frames of an animated picture after the one on screen, decoded on a worker one or a few
 // ahead, at the pixel size the first frame was decoded at, and in sRGB as still pictures are.

@@ -83,7 +83,7 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
         return result;
     }
     if (!full.isValid()) facts.fullSize = result.image.size();
-    facts.animated = isAnimation(decoder, device);
+    facts.animated = isAnimation(device);
     // Colours are converted before reducing: the average of converted pixels is the true one.
     convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)

@@ -1,9 +1,13 @@
 #pragma once
 // Animated test pictures written by the tests themselves: a GIF89a encoder of our own (QImageWriter
-// writes only single GIF frames) with real LZW compression, so that large animations stay small.
+// writes only single GIF frames) with real LZW compression, so that large animations stay small,
+// and animated WebP through libwebp's own animation encoder (link libwebpmux).
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <map>
 #include <vector>
@@ -130,6 +134,46 @@ inline QByteArray gif(const std::vector<GifFrame>& frames, int loops) {
         out.append(detail::lzw(indexed[i]));
     }
     out.append('\x3b');
+    return out;
+}
+
+// An animated WebP (lossless) of `frames` with their delays in milliseconds; `loops` 0 plays
+// for ever, n plays n times in all. Empty when the encoder fails.
+inline QByteArray webp(const std::vector<QImage>& frames, const std::vector<int>& delaysMs,
+                       int loops) {
+    if (frames.empty() || delaysMs.size() != frames.size()) return {};
+    const int w = frames[0].width(), h = frames[0].height();
+    WebPAnimEncoderOptions options;
+    if (!WebPAnimEncoderOptionsInit(&options)) return {};
+    options.anim_params.loop_count = loops;
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(w, h, &options);
+    if (!encoder) return {};
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    bool ok = true;
+    int at = 0;
+    for (size_t i = 0; ok && i < frames.size(); ++i) {
+        const QImage rgba = frames[i].convertToFormat(QImage::Format_RGBA8888);
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.width = w;
+        picture.height = h;
+        picture.use_argb = 1;
+        ok = WebPPictureImportRGBA(&picture, rgba.constBits(), int(rgba.bytesPerLine())) &&
+             WebPAnimEncoderAdd(encoder, &picture, at, &config);
+        WebPPictureFree(&picture);
+        at += delaysMs[i];
+    }
+    WebPData data;
+    WebPDataInit(&data);
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, at, nullptr) &&
+         WebPAnimEncoderAssemble(encoder, &data);
+    QByteArray out =
+        ok ? QByteArray(reinterpret_cast<const char*>(data.bytes), qsizetype(data.size))
+           : QByteArray();
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
     return out;
 }
 

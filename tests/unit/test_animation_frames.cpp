@@ -1,0 +1,135 @@
+// The frames of animated pictures: which files are animations, the order, delays and passes
+// the frames come in, and their size.
+#include "AnimatedFiles.h"
+#include "TestFiles.h"
+
+#include "pictures/AnimationFrames.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/WorkerThreads.h"
+
+#include <QtTest>
+
+using namespace animated_files;
+
+namespace {
+
+// Two frames: red for 400 ms, then blue for `secondCs` hundredths.
+QByteArray redBlueGif(int loops, int secondCs = 20) {
+    return gif({{plainFrame(40, 30, Qt::red), 40}, {plainFrame(40, 30, Qt::blue), secondCs}},
+               loops);
+}
+
+QByteArray redBlueWebp(int loops) {
+    return webp({plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)}, {400, 200}, loops);
+}
+
+// "-" for the frame already on screen, else the frame's colour; each with its delay.
+QString describe(const AnimationFrames::Frame& f) {
+    const QString colour =
+        !f.picture ? QStringLiteral("-")
+        : QColor(f.picture->image().pixel(f.picture->image().width() / 2, 0)) == Qt::red
+            ? QStringLiteral("red")
+            : QStringLiteral("blue");
+    return colour + QLatin1Char('@') + QString::number(f.delayMs);
+}
+
+} // namespace
+
+class TestAnimationFrames : public QObject {
+    Q_OBJECT
+private slots:
+    void toldByTheirFrames_data();
+    void toldByTheirFrames();
+    void framesInOrderWithDelaysAndPasses_data();
+    void framesInOrderWithDelaysAndPasses();
+    void framesAtThePixelSizeOfTheFirst();
+};
+
+void TestAnimationFrames::toldByTheirFrames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("gif, two frames") << "a.gif" << redBlueGif(0) << true;
+    QTest::newRow("gif, one frame")
+        << "b.gif" << gif({{plainFrame(40, 30, Qt::red), 40}}, -1) << false;
+    QTest::newRow("webp, two frames") << "c.webp" << redBlueWebp(0) << true;
+    QByteArray still;
+    {
+        QBuffer buffer(&still);
+        buffer.open(QIODevice::WriteOnly);
+        plainFrame(40, 30, Qt::red).save(&buffer, "WEBP", 100); // lossless
+    }
+    QTest::newRow("webp, still") << "d.webp" << still << false;
+    QTest::newRow("gif named .png") << "e.png" << redBlueGif(0) << true;
+}
+
+void TestAnimationFrames::toldByTheirFrames() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, animated);
+    QTemporaryDir dir;
+    const FolderItemPtr f = writeTestFile(dir, name, bytes);
+    QVERIFY(f);
+    const DecodedPicture d = decodePicture(f->nativePath(), DecodeRules());
+    QVERIFY(d.facts.isPicture);
+    QCOMPARE(d.facts.animated, animated);
+    // The first frame is what a still picture's decode gives.
+    QCOMPARE(QColor(d.picture->image().pixel(20, 15)), QColor(Qt::red));
+}
+
+void TestAnimationFrames::framesInOrderWithDelaysAndPasses_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("frames"); // in order; "..." when it goes on for ever
+    const QStringList once{"-@400", "blue@200"};
+    const QStringList twice = once + QStringList{"red@400", "blue@200"};
+    const QStringList thrice = twice + QStringList{"red@400", "blue@200"};
+    QTest::newRow("gif, no loop extension: once") << "a.gif" << redBlueGif(-1) << once;
+    QTest::newRow("gif, repeated once") << "a.gif" << redBlueGif(1) << twice;
+    QTest::newRow("gif, repeated twice") << "a.gif" << redBlueGif(2) << thrice;
+    QTest::newRow("gif, for ever") << "a.gif" << redBlueGif(0) << thrice + QStringList{"..."};
+    QTest::newRow("gif, zero delay shown 100 ms")
+        << "a.gif" << redBlueGif(-1, 0) << QStringList{"-@400", "blue@100"};
+    QTest::newRow("webp, twice in all") << "a.webp" << redBlueWebp(2) << twice;
+    QTest::newRow("webp, for ever") << "a.webp" << redBlueWebp(0) << thrice + QStringList{"..."};
+}
+
+void TestAnimationFrames::framesInOrderWithDelaysAndPasses() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, frames);
+    QTemporaryDir dir;
+    const FolderItemPtr f = writeTestFile(dir, name, bytes);
+    WorkerThreads worker(1);
+    AnimationFrames animation(f->nativePath(), QSize(40, 30), QSize(40, 30), worker);
+    const bool forEver = frames.last() == QLatin1String("...");
+    if (forEver) frames.removeLast();
+    QStringList seen;
+    while (seen.size() < frames.size()) {
+        animation.waitForNext();
+        const std::optional<AnimationFrames::Frame> frame = animation.takeNext();
+        if (!frame) break;
+        seen << describe(*frame);
+    }
+    QCOMPARE(seen, frames);
+    animation.waitForNext();
+    QCOMPARE(animation.ended(), !forEver);
+}
+
+void TestAnimationFrames::framesAtThePixelSizeOfTheFirst() {
+    QTemporaryDir dir;
+    const FolderItemPtr f = writeTestFile(dir, "a.gif", redBlueGif(0));
+    WorkerThreads worker(1);
+    AnimationFrames animation(f->nativePath(), QSize(40, 30), QSize(20, 15), worker);
+    for (int i = 0; i < 3; ++i) {
+        animation.waitForNext();
+        const std::optional<AnimationFrames::Frame> frame = animation.takeNext();
+        QVERIFY(frame);
+        if (!frame->picture) continue;
+        QCOMPARE(frame->picture->image().size(), QSize(20, 15));
+        QCOMPARE(QSize(frame->picture->Width(), frame->picture->Height()), QSize(40, 30));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAnimationFrames)
+#include "test_animation_frames.moc"
