@@ -1,0 +1,233 @@
+// Animated pictures as the user sees them, in a 1164x670 window ("Expand"), with real time:
+//   timing: when each frame reaches the picture, against the file's delays (GIF and WebP, two
+//           frames at 0.4 s; a GIF of ten frames at 50 ms)
+//   memory: resident memory while a 300-frame 1000x1000 GIF plays, against the same window
+//           showing a still picture of that size (argument "real": at actual size)
+//   step:   key to painted picture in a folder where 24-megapixel JPEGs and that GIF alternate
+// Run: QT_QPA_PLATFORM=offscreen ./bench_animation [timing|memory|step|all] [photo dir] [real]
+#include "../tests/unit/AnimatedFiles.h"
+#include "BenchPhotos.h"
+
+#include "app/MainWindow.h"
+#include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
+#include "platform/files/AppFolders.h"
+#include "platform/widgets/BevelButton.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/MsgBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace animated_files;
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+long rssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// A hard link, as the walk takes it for the file itself (a symbolic link is an alias).
+void hardLink(const QString& from, const QString& to) {
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        QFile::copy(from, to);
+}
+
+struct Viewer {
+    MainWindow w;
+    Viewer(const QString& base, int fitting) {
+        w.show();
+        w.Timer5->setMode(Timer::ModeOff); // no start-up: it would reset the view later
+        w.BevelFullScreen->setValue(true); // window mode
+        w.BevelFit->setMenuValue(fitting);
+        w.BevelHide->setValue(false);
+        w.changeShowHide();
+        QCoreApplication::processEvents();
+        w.updateBaseHistory(FolderItem::fromPath(base));
+        QCoreApplication::processEvents();
+    }
+    QRgb middle() const {
+        const QRect canvas = MainWindow::controlBounds(w.Canvas1);
+        return w.workPicture->image().pixel(canvas.width() / 2, canvas.height() / 2);
+    }
+};
+
+// Watches the middle of the picture for `ms` from the moment the folder's first picture is
+// drawn, and reports when it changed.
+void timeFrames(const QString& label, const QString& folder, int fileDelayMs, int ms) {
+    QElapsedTimer t;
+    t.start();
+    Viewer v(folder, 2);
+    const double drawnAt = t.nsecsElapsed() / 1e6;
+    std::vector<double> changes;
+    std::vector<QRgb> colours{v.middle()};
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QRgb c = v.middle();
+        if (c != colours.back()) {
+            colours.push_back(c);
+            changes.push_back(t.nsecsElapsed() / 1e6);
+        }
+    });
+    watch.start();
+    idle(ms);
+    std::vector<double> gaps;
+    double worst = 0;
+    for (size_t i = 1; i < changes.size(); ++i) {
+        gaps.push_back(changes[i] - changes[i - 1]);
+        worst = std::max(worst, std::fabs(gaps.back() - fileDelayMs) / fileDelayMs);
+    }
+    const double firstGap = changes.empty() ? 0 : changes[0] - drawnAt;
+    std::printf("%s: first frame drawn at %.1f ms; second seen %.1f ms later; %zu changes in "
+                "%d ms; gap median %.1f ms (file %d ms), worst %.1f %% off, first gap %.1f %% "
+                "off\n",
+                qPrintable(label), drawnAt, firstGap, changes.size(), ms, median(gaps),
+                fileDelayMs, worst * 100, std::fabs(firstGap - fileDelayMs) / fileDelayMs * 100);
+}
+
+void benchTiming(const QString& root) {
+    const std::vector<QImage> redBlue{plainFrame(200, 150, Qt::red),
+                                      plainFrame(200, 150, Qt::blue)};
+    QDir().mkpath(root + "/gif");
+    QDir().mkpath(root + "/webp");
+    QDir().mkpath(root + "/fast");
+    writeFile(root + "/gif/a.gif", gif({{redBlue[0], 40}, {redBlue[1], 40}}, 0));
+    writeFile(root + "/webp/a.webp", webp(redBlue, {400, 400}, 0));
+    std::vector<GifFrame> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({plainFrame(200, 150, QColor(20 * i, 100, 200)), 5});
+    writeFile(root + "/fast/a.gif", gif(ten, 0));
+    timeFrames("GIF, 2 frames of 400 ms", root + "/gif", 400, 3000);
+    timeFrames("WebP, 2 frames of 400 ms", root + "/webp", 400, 3000);
+    timeFrames("GIF, 10 frames of 50 ms", root + "/fast", 50, 3000);
+}
+
+// 300 frames of 1000x1000: a colour that changes and a bar that moves, so that every frame
+// differs from the one before.
+void makeBigGif(const QString& path) {
+    if (QFile::exists(path)) return;
+    std::fprintf(stderr, "making %s\n", qPrintable(path));
+    std::vector<GifFrame> frames;
+    for (int i = 0; i < 300; ++i)
+        frames.push_back({plainFrame(1000, 1000, QColor(i % 7 * 30, 100, 200), i * 3), 4});
+    writeFile(path, gif(frames, 0));
+}
+
+void benchMemory(const QString& root, const QString& bigGif, int fitting) {
+    const QString dir = root + "/memory";
+    QDir().mkpath(dir);
+    makePhoto(1000, 1000, 7).save(dir + "/a.png");
+    hardLink(bigGif, dir + "/b.gif");
+    Viewer v(dir, fitting);
+    v.w.pictureLoader().waitForReadAhead(); // the GIF's first frame is kept too
+    idle(1000);
+    long still = 0;
+    for (int i = 0; i < 10; ++i, idle(100))
+        still = std::max(still, rssKiB());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v.w, &press);
+    long playing = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 14000) { // a whole pass of 300 frames at 40 ms, and more
+        idle(50);
+        playing = std::max(playing, rssKiB());
+    }
+    std::printf("memory (%s): still picture %ld MiB; GIF playing, highest %ld MiB: %+.1f MiB; "
+                "%d frames drawn in 14 s\n",
+                fitting == 0 ? "Real" : "Expand", still / 1024, playing / 1024,
+                (playing - still) / 1024.0, v.w.animationFramesShown());
+}
+
+void benchStep(const QString& root, const QStringList& photos, const QString& bigGif) {
+    const QString dir = root + "/step";
+    QDir().mkpath(dir);
+    for (int i = 0; i < 16; ++i) {
+        const QString name = dir + QStringLiteral("/p%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i % 2)
+            hardLink(bigGif, name + ".gif");
+        else
+            hardLink(photos[i / 2 % photos.size()], name + ".jpg");
+    }
+    Viewer v(dir, 2);
+    std::vector<double> ontoPhoto, ontoGif;
+    v.w.pictureLoader().waitForReadAhead();
+    idle(1000);
+    for (int i = 1; i < 16; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&v.w, &press);
+        QCoreApplication::processEvents();
+        (i % 2 ? ontoGif : ontoPhoto).push_back(t.nsecsElapsed() / 1e6);
+        idle(1000);
+    }
+    std::printf("manual step, read ahead, 1 s between keys: onto a JPEG (from a playing GIF) "
+                "median %.1f ms, onto a GIF median %.1f ms (%zu and %zu steps)\n",
+                median(ontoPhoto), median(ontoGif), ontoPhoto.size(), ontoGif.size());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setMsgBoxResponder([](const MsgBoxRequest&) { return 1; });
+    setImageAllocationLimitMB(1024);
+    keepPictureMemoryFlat(); // as the program does
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
+    QTemporaryDir appDir, tree;
+    const QString photoDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : appDir.filePath("photos");
+    const bool real = argc > 3 && QByteArray(argv[3]) == "real";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(appDir.filePath("config")));
+    setApplicationFolderForTesting(appDir.path());
+    QDir().mkpath(photoDir);
+    const QString bigGif = photoDir + "/anim300.gif";
+
+    if (what == "all" || what == "timing") benchTiming(tree.path());
+    if (what == "all" || what == "memory") {
+        makeBigGif(bigGif);
+        benchMemory(tree.path(), bigGif, real ? 0 : 2);
+    }
+    if (what == "all" || what == "step") {
+        makeBigGif(bigGif);
+        benchStep(tree.path(), ensurePhotos(photoDir, 8), bigGif);
+    }
+    setApplicationFolderForTesting(QString());
+    return 0;
+}
