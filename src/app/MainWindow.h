@@ -175,9 +175,9 @@ public:
                       const std::shared_ptr<PixmapShape>& shape, QPoint centre, QSize canvas);
     void stopAnimation();
     void AnimationTimer_Action();
-    bool animationPlaying() const;          // frames are coming: not paused, not over
-    int animationFramesShown() const;       // frames drawn after the first
-    void waitForAnimationFrame();           // for tests: until the next frame is decoded
+    bool animationPlaying() const;    // frames are coming: not paused, not over
+    int animationFramesShown() const; // frames drawn after the first
+    void waitForAnimationFrame();     // for tests: until the next frame is decoded (starts it)
     std::function<qint64()> AnimationClock; // milliseconds; empty: the steady clock
     Timer* AnimationTimer = nullptr;        // made with the first animation
 
@@ -425,4 +425,5 @@ private:
     std::shared_ptr<Animation> m_animation;
     void drawAnimationFrame(const PicturePtr& frame);
     void resumeAnimation();
+    void startFrames();
 };

@@ -17,9 +17,12 @@
 // the read-ahead's decodes; it lives as long as the window.
 struct MainWindow::Animation {
     WorkerThreads worker{1};
-    std::unique_ptr<AnimationFrames> frames; // nullptr: nothing plays
-    QString entry;                           // the entry shown, as display() was given it
-    QSize pixelSize;
+    QString entry; // the entry shown, as display() was given it; empty: nothing plays
+    std::filesystem::path file;
+    QSize fullSize, pixelSize;
+    // Made at the first tick, not at once: a slideshow at full speed or a quick step moves on
+    // before any frame after the first is wanted, and then none is decoded.
+    std::unique_ptr<AnimationFrames> frames;
     std::shared_ptr<PixmapShape> shape;
     QPoint centre;
     QSize canvas;
@@ -51,7 +54,7 @@ void arm(Timer* timer, qint64 ms) {
 } // namespace
 
 void MainWindow::holdAnimationFor(const FolderItemPtr& f) {
-    if (!m_animation || !m_animation->frames) return;
+    if (!m_animation || m_animation->entry.isEmpty()) return;
     if (f && f->AbsolutePath() == m_animation->entry) {
         AnimationTimer->setMode(Timer::ModeOff);
         m_animation->paused = true;
@@ -87,7 +90,8 @@ void MainWindow::animateShown(const FolderItemPtr& f, const FolderItemPtr& targe
     }
     Animation& a = *m_animation;
     const QSize pixelSize = shape->source()->image().size();
-    const bool same = a.frames && a.entry == f->AbsolutePath() && a.pixelSize == pixelSize;
+    const bool same =
+        !a.entry.isEmpty() && a.entry == f->AbsolutePath() && a.pixelSize == pixelSize;
     a.shape = shape;
     a.centre = centre;
     a.canvas = canvas;
@@ -98,10 +102,9 @@ void MainWindow::animateShown(const FolderItemPtr& f, const FolderItemPtr& targe
         return;
     }
     stopAnimation();
-    a.frames = std::make_unique<AnimationFrames>(
-        target->nativePath(), QSize(shape->source()->Width(), shape->source()->Height()), pixelSize,
-        a.worker);
     a.entry = f->AbsolutePath();
+    a.file = target->nativePath();
+    a.fullSize = QSize(shape->source()->Width(), shape->source()->Height());
     a.pixelSize = pixelSize;
     a.shape = shape;
     a.due = nowMs(*this);
@@ -109,7 +112,7 @@ void MainWindow::animateShown(const FolderItemPtr& f, const FolderItemPtr& targe
 }
 
 void MainWindow::resumeAnimation() {
-    if (!m_animation || !m_animation->frames || !m_animation->paused) return;
+    if (!m_animation || m_animation->entry.isEmpty() || !m_animation->paused) return;
     if (BevelHide->Value() || Canvas1->isHidden() || isMinimized()) return;
     Animation& a = *m_animation;
     a.paused = false;
@@ -119,12 +122,13 @@ void MainWindow::resumeAnimation() {
 }
 
 void MainWindow::AnimationTimer_Action() {
-    if (!m_animation || !m_animation->frames) return;
+    if (!m_animation || m_animation->entry.isEmpty()) return;
     Animation& a = *m_animation;
     if (BevelHide->Value() || Canvas1->isHidden() || isMinimized()) {
         a.paused = true; // nobody sees it: no frame is decoded or drawn until it shows again
         return;
     }
+    startFrames();
     std::optional<AnimationFrames::Frame> frame = a.frames->takeNext();
     if (!frame) {
         if (!a.frames->ended()) arm(AnimationTimer, kPollMs);
@@ -173,8 +177,8 @@ void MainWindow::drawAnimationFrame(const PicturePtr& frame) {
 }
 
 bool MainWindow::animationPlaying() const {
-    return m_animation && m_animation->frames && !m_animation->paused &&
-           !m_animation->frames->ended();
+    return m_animation && !m_animation->entry.isEmpty() && !m_animation->paused &&
+           !(m_animation->frames && m_animation->frames->ended());
 }
 
 int MainWindow::animationFramesShown() const {
@@ -182,14 +186,22 @@ int MainWindow::animationFramesShown() const {
 }
 
 void MainWindow::waitForAnimationFrame() {
-    if (m_animation && m_animation->frames) m_animation->frames->waitForNext();
+    if (!m_animation || m_animation->entry.isEmpty()) return;
+    startFrames();
+    m_animation->frames->waitForNext();
+}
+
+void MainWindow::startFrames() {
+    Animation& a = *m_animation;
+    if (!a.frames)
+        a.frames = std::make_unique<AnimationFrames>(a.file, a.fullSize, a.pixelSize, a.worker);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !m_animation) return;
     if (isMinimized()) {
-        if (m_animation->frames) {
+        if (!m_animation->entry.isEmpty()) {
             AnimationTimer->setMode(Timer::ModeOff);
             m_animation->paused = true;
         }
