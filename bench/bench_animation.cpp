@@ -116,8 +116,8 @@ void timeFrames(const QString& label, const QString& folder, int fileDelayMs, in
     std::printf("%s: first frame drawn at %.1f ms; second seen %.1f ms later; %zu changes in "
                 "%d ms; gap median %.1f ms (file %d ms), worst %.1f %% off, first gap %.1f %% "
                 "off\n",
-                qPrintable(label), drawnAt, firstGap, changes.size(), ms, median(gaps),
-                fileDelayMs, worst * 100, std::fabs(firstGap - fileDelayMs) / fileDelayMs * 100);
+                qPrintable(label), drawnAt, firstGap, changes.size(), ms, median(gaps), fileDelayMs,
+                worst * 100, std::fabs(firstGap - fileDelayMs) / fileDelayMs * 100);
 }
 
 void benchTiming(const QString& root) {
