@@ -3,6 +3,8 @@
 #include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
 #include "pictures/DecodeSteps.h"
+#include "pictures/FrameSource.h"
+#include "pictures/JxlFrames.h"
 #include "pictures/WorkerThreads.h"
 #include "platform/files/RegularFile.h"
 
@@ -79,11 +81,37 @@ bool webpHasSecondFrame(QIODevice& device) {
 
 bool isAnimation(QIODevice& device) {
     if (!device.seek(0)) return false;
-    const QByteArray head = device.peek(12);
+    const QByteArray head = device.peek(16);
     if (head.startsWith("GIF8")) return gifHasSecondFrame(device);
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return webpHasSecondFrame(device);
+    if (JxlFrames::takes(head)) return JxlFrames::hasSecondFrame(device);
     return false;
 }
+
+// GIF and WebP through Qt's readers, which compose each frame onto the ones before.
+class QtFrames : public FrameSource {
+public:
+    explicit QtFrames(QIODevice& file) : m_file(file) { restart(); }
+
+    bool read(QImage& frame, int& delayMs) override {
+        if (!m_reader->read(&frame)) return false;
+        delayMs = m_reader->nextImageDelay();
+        m_repeats = m_reader->loopCount();
+        return true;
+    }
+    bool restart() override {
+        m_file.seek(0);
+        m_reader = std::make_unique<QImageReader>(&m_file);
+        m_reader->setAutoTransform(false);
+        return m_reader->canRead();
+    }
+    int repeats() const override { return m_repeats; }
+
+private:
+    QIODevice& m_file;
+    std::unique_ptr<QImageReader> m_reader;
+    int m_repeats = 0;
+};
 
 struct AnimationFrames::Shared {
     std::filesystem::path path;
@@ -96,9 +124,9 @@ struct AnimationFrames::Shared {
     int fd = -1;
     QFile file;
     std::unique_ptr<CancellableFile> device;
-    std::unique_ptr<QImageReader> reader;
+    std::unique_ptr<FrameSource> source;
     int repeatsLeft = 0; // passes after this one; -1 for ever
-    int pass = -1;       // -1: not opened yet
+    int pass = 0;
     int frameInPass = 0;
 
     // Handed over under the lock.
@@ -109,19 +137,10 @@ struct AnimationFrames::Shared {
     bool busy = false; // a fill is queued or running
 
     ~Shared() {
-        reader.reset();
+        source.reset();
         device.reset();
         file.close();
         if (fd >= 0) ::close(fd);
-    }
-
-    bool startPass() {
-        device->seek(0);
-        reader = std::make_unique<QImageReader>(device.get());
-        reader->setAutoTransform(false);
-        frameInPass = 0;
-        ++pass;
-        return reader->canRead();
     }
 
     bool open() {
@@ -130,23 +149,30 @@ struct AnimationFrames::Shared {
             return false;
         device = std::make_unique<CancellableFile>(file, &cancelled);
         limitToStatedLength(*device);
-        return startPass();
+        device->seek(0);
+        if (JxlFrames::takes(device->peek(16)))
+            source = std::make_unique<JxlFrames>(*device);
+        else
+            source = std::make_unique<QtFrames>(*device);
+        return true;
     }
 
     // The next frame in showing order, or nothing once the passes are over.
     std::optional<Frame> decodeOne() {
-        if (pass < 0 && !open()) return std::nullopt;
+        if (!source && !open()) return std::nullopt;
         QImage image;
-        if (!reader->read(&image)) {
+        int delay = 0;
+        if (!source->read(image, delay)) {
             // A pass of fewer than two frames is no animation: the frame on screen stays.
             if (cancelled || frameInPass < 2 || repeatsLeft == 0) return std::nullopt;
             if (repeatsLeft > 0) --repeatsLeft;
-            // Frames build on the ones before them, so a new pass reads from the start.
-            if (!startPass() || !reader->read(&image)) return std::nullopt;
+            ++pass;
+            frameInPass = 0;
+            if (!source->restart() || !source->read(image, delay)) return std::nullopt;
         }
-        if (pass == 0 && frameInPass == 0) repeatsLeft = reader->loopCount();
+        if (pass == 0 && frameInPass == 0) repeatsLeft = source->repeats();
         Frame frame;
-        frame.delayMs = shownDelay(reader->nextImageDelay());
+        frame.delayMs = shownDelay(delay);
         const bool onScreen = pass == 0 && frameInPass == 0;
         ++frameInPass;
         if (onScreen) return frame;

@@ -11,8 +11,8 @@
 class QIODevice;
 class WorkerThreads;
 
-// Whether a picture file holds more than one frame: GIF and WebP, told by their content and by
-// walking their blocks only as far as the second frame.
+// Whether a picture file holds more than one frame: GIF, WebP and JPEG XL, told by their content
+// and by walking their blocks only as far as the second frame.
 bool isAnimation(QIODevice& device);
 
 // The frames of an animated picture after the one on screen, decoded on a worker one or a few

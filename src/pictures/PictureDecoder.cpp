@@ -115,6 +115,7 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     };
     result.image = decode(device, accept);
     if (result.image.isNull() || !rules) return result;
+    facts.animated = isAnimation(device);
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
     if (result.image.size() != facts.fullSize) facts.fullSize = result.image.size();

@@ -1,11 +1,13 @@
 #pragma once
 // Animated test pictures written by the tests themselves: a GIF89a encoder of our own (QImageWriter
 // writes only single GIF frames) with real LZW compression, so that large animations stay small,
-// and animated WebP through libwebp's own animation encoder (link libwebpmux).
+// animated WebP through libwebp's own animation encoder (link libwebpmux) and animated JPEG XL
+// through libjxl's encoder.
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 
+#include <jxl/encode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -175,6 +177,61 @@ inline QByteArray webp(const std::vector<QImage>& frames, const std::vector<int>
     WebPDataClear(&data);
     WebPAnimEncoderDelete(encoder);
     return out;
+}
+
+// An animated JPEG XL (lossless) of `frames` with their delays in milliseconds; `loops` 0 plays
+// for ever, n plays n times in all. Empty when the encoder fails.
+inline QByteArray jxl(const std::vector<QImage>& frames, const std::vector<int>& delaysMs,
+                      int loops) {
+    if (frames.empty() || delaysMs.size() != frames.size()) return {};
+    JxlEncoder* encoder = JxlEncoderCreate(nullptr);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = uint32_t(frames[0].width());
+    info.ysize = uint32_t(frames[0].height());
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.uses_original_profile = JXL_TRUE;
+    info.have_animation = JXL_TRUE;
+    info.animation.tps_numerator = 1000; // ticks of a millisecond
+    info.animation.tps_denominator = 1;
+    info.animation.num_loops = uint32_t(loops);
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    bool ok = JxlEncoderSetBasicInfo(encoder, &info) == JXL_ENC_SUCCESS &&
+              JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS;
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
+    ok = ok && JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS;
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (size_t i = 0; ok && i < frames.size(); ++i) {
+        JxlFrameHeader header;
+        JxlEncoderInitFrameHeader(&header);
+        header.duration = uint32_t(delaysMs[i]);
+        const QImage rgb = frames[i].convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels; // packed rows: the encoder takes no stride
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+        ok = JxlEncoderSetFrameHeader(settings, &header) == JXL_ENC_SUCCESS &&
+             JxlEncoderAddImageFrame(settings, &format, pixels.constData(),
+                                     size_t(pixels.size())) == JXL_ENC_SUCCESS;
+    }
+    JxlEncoderCloseInput(encoder);
+    std::vector<uint8_t> out(4096);
+    uint8_t* next = out.data();
+    size_t avail = out.size();
+    JxlEncoderStatus status = JXL_ENC_NEED_MORE_OUTPUT;
+    while (ok && status == JXL_ENC_NEED_MORE_OUTPUT) {
+        status = JxlEncoderProcessOutput(encoder, &next, &avail);
+        if (status == JXL_ENC_NEED_MORE_OUTPUT) {
+            const size_t used = size_t(next - out.data());
+            out.resize(out.size() * 2);
+            next = out.data() + used;
+            avail = out.size() - used;
+        }
+    }
+    JxlEncoderDestroy(encoder);
+    if (!ok || status != JXL_ENC_SUCCESS) return {};
+    return QByteArray(reinterpret_cast<const char*>(out.data()), next - out.data());
 }
 
 // A frame of one plain colour, with a bar whose place tells frames of the same colour apart.

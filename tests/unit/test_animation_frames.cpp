@@ -23,6 +23,10 @@ QByteArray redBlueWebp(int loops) {
     return webp({plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)}, {400, 200}, loops);
 }
 
+QByteArray redBlueJxl(int loops) {
+    return jxl({plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)}, {400, 200}, loops);
+}
+
 // "-" for the frame already on screen, else the frame's colour; each with its delay.
 QString describe(const AnimationFrames::Frame& f) {
     const QString colour =
@@ -61,6 +65,9 @@ void TestAnimationFrames::toldByTheirFrames_data() {
     }
     QTest::newRow("webp, still") << "d.webp" << still << false;
     QTest::newRow("gif named .png") << "e.png" << redBlueGif(0) << true;
+    QTest::newRow("jpeg xl, two frames") << "f.jxl" << redBlueJxl(0) << true;
+    QTest::newRow("jpeg xl, one frame")
+        << "g.jxl" << jxl({plainFrame(40, 30, Qt::red)}, {400}, 0) << false;
 }
 
 void TestAnimationFrames::toldByTheirFrames() {
@@ -92,6 +99,8 @@ void TestAnimationFrames::framesInOrderWithDelaysAndPasses_data() {
         << "a.gif" << redBlueGif(-1, 0) << QStringList{"-@400", "blue@100"};
     QTest::newRow("webp, twice in all") << "a.webp" << redBlueWebp(2) << twice;
     QTest::newRow("webp, for ever") << "a.webp" << redBlueWebp(0) << thrice + QStringList{"..."};
+    QTest::newRow("jpeg xl, twice in all") << "a.jxl" << redBlueJxl(2) << twice;
+    QTest::newRow("jpeg xl, for ever") << "a.jxl" << redBlueJxl(0) << thrice + QStringList{"..."};
 }
 
 void TestAnimationFrames::framesInOrderWithDelaysAndPasses() {

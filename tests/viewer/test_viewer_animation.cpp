@@ -30,9 +30,10 @@ QImage halves(QColor left, QColor right) {
 
 // Red for 400 ms, then blue for 200 ms.
 QByteArray redBlue(const QString& kind, int loops) {
-    if (kind == QLatin1String("webp"))
-        return webp({plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)}, {400, 200},
-                    loops == 0 ? 0 : loops + 1);
+    const std::vector<QImage> frames{plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)};
+    // WebP and JPEG XL count the passes in all, GIF the repeats after the first.
+    if (kind == QLatin1String("webp")) return webp(frames, {400, 200}, loops == 0 ? 0 : loops + 1);
+    if (kind == QLatin1String("jxl")) return jxl(frames, {400, 200}, loops == 0 ? 0 : loops + 1);
     return gif({{plainFrame(40, 30, Qt::red), 40}, {plainFrame(40, 30, Qt::blue), 20}}, loops);
 }
 
@@ -101,6 +102,7 @@ void TestViewerAnimation::framesFollowTheFileDelays_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("gif") << "gif";
     QTest::newRow("webp") << "webp";
+    QTest::newRow("jpeg xl") << "jxl";
 }
 
 void TestViewerAnimation::framesFollowTheFileDelays() {
@@ -144,6 +146,7 @@ void TestViewerAnimation::passesAsTheFileSays_data() {
     QTest::newRow("gif for ever") << "gif" << 0 << -1;
     QTest::newRow("webp played twice") << "webp" << 1 << 3;
     QTest::newRow("webp for ever") << "webp" << 0 << -1;
+    QTest::newRow("jpeg xl played twice") << "jxl" << 1 << 3;
 }
 
 void TestViewerAnimation::passesAsTheFileSays() {
