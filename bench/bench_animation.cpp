@@ -3,8 +3,10 @@
 //           frames at 0.4 s; a GIF of ten frames at 50 ms)
 //   memory: resident memory while a 300-frame 1000x1000 GIF plays, against the same window
 //           showing a still picture of that size (argument "real": at actual size)
-//   step:   key to painted picture in a folder where 24-megapixel JPEGs and that GIF alternate
-// Run: QT_QPA_PLATFORM=offscreen ./bench_animation [timing|memory|step|all] [photo dir] [real]
+//   step, slideshow: key to painted picture, and a slideshow at speed 10, in a folder where
+//           24-megapixel JPEGs and that GIF take turns, against the same with a still GIF
+// Run: QT_QPA_PLATFORM=offscreen ./bench_animation [timing|memory|step|slideshow|all]
+//      [photo dir] [real]
 #include "../tests/unit/AnimatedFiles.h"
 #include "BenchPhotos.h"
 
@@ -15,6 +17,7 @@
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MsgBox.h"
+#include "platform/widgets/Slider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,16 +177,20 @@ void benchMemory(const QString& root, const QString& bigGif, int fitting) {
                 (playing - still) / 1024.0, v.w.animationFramesShown());
 }
 
-void benchStep(const QString& root, const QStringList& photos, const QString& bigGif) {
-    const QString dir = root + "/step";
+// 24-megapixel JPEGs and `gif` taking turns in one folder of 16.
+QString mixedFolder(const QString& dir, const QStringList& photos, const QString& gif) {
     QDir().mkpath(dir);
     for (int i = 0; i < 16; ++i) {
         const QString name = dir + QStringLiteral("/p%1").arg(i, 2, 10, QLatin1Char('0'));
         if (i % 2)
-            hardLink(bigGif, name + ".gif");
+            hardLink(gif, name + ".gif");
         else
             hardLink(photos[i / 2 % photos.size()], name + ".jpg");
     }
+    return dir;
+}
+
+void benchStep(const QString& label, const QString& dir) {
     Viewer v(dir, 2);
     std::vector<double> ontoPhoto, ontoGif;
     v.w.pictureLoader().waitForReadAhead();
@@ -197,9 +204,42 @@ void benchStep(const QString& root, const QStringList& photos, const QString& bi
         (i % 2 ? ontoGif : ontoPhoto).push_back(t.nsecsElapsed() / 1e6);
         idle(1000);
     }
-    std::printf("manual step, read ahead, 1 s between keys: onto a JPEG (from a playing GIF) "
-                "median %.1f ms, onto a GIF median %.1f ms (%zu and %zu steps)\n",
-                median(ontoPhoto), median(ontoGif), ontoPhoto.size(), ontoGif.size());
+    std::printf("%s: manual step, read ahead, 1 s between keys: onto a JPEG median %.1f ms, "
+                "onto the GIF median %.1f ms (%zu and %zu steps)\n",
+                qPrintable(label), median(ontoPhoto), median(ontoGif), ontoPhoto.size(),
+                ontoGif.size());
+}
+
+void benchSlideshow(const QString& label, const QString& dir) {
+    Viewer v(dir, 2);
+    v.w.Slider1->setValue(10);
+    QCoreApplication::processEvents();
+    v.w.pictureLoader().waitForReadAhead();
+    idle(500);
+    int shown = 0;
+    FolderItemPtr last = v.w.CurFile;
+    QElapsedTimer t;
+    QTimer watch;
+    watch.setInterval(0);
+    QEventLoop loop;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (v.w.CurFile != last) {
+            last = v.w.CurFile;
+            if (++shown == 15) loop.quit();
+        }
+        if (v.w.Direction == 0) loop.quit(); // the walk ended
+    });
+    t.start();
+    v.w.MoveMode = QStringLiteral(">>>");
+    v.w.move(true);
+    watch.start();
+    loop.exec();
+    const double ms = t.nsecsElapsed() / 1e6;
+    v.w.AllFlag = false;
+    v.w.Direction = 0;
+    v.w.initButtons();
+    std::printf("%s: slideshow at speed 10: %.3f s per picture over %d pictures\n",
+                qPrintable(label), ms / 1000.0 / std::max(shown, 1), shown);
 }
 
 } // namespace
@@ -224,9 +264,24 @@ int main(int argc, char* argv[]) {
         makeBigGif(bigGif);
         benchMemory(tree.path(), bigGif, real ? 0 : 2);
     }
-    if (what == "all" || what == "step") {
+    if (what == "all" || what == "step" || what == "slideshow") {
+        // The same folder with a still GIF of the same size in place of the animation: the
+        // figures to hold against, measured in the same run.
         makeBigGif(bigGif);
-        benchStep(tree.path(), ensurePhotos(photoDir, 8), bigGif);
+        const QString stillGif = photoDir + "/still1000.gif";
+        if (!QFile::exists(stillGif))
+            writeFile(stillGif, gif({{plainFrame(1000, 1000, QColor(0, 100, 200), 3), 4}}, -1));
+        const QStringList photos = ensurePhotos(photoDir, 8);
+        const QString animated = mixedFolder(tree.filePath("animated"), photos, bigGif);
+        const QString still = mixedFolder(tree.filePath("still"), photos, stillGif);
+        if (what != "slideshow") {
+            benchStep("still GIFs   ", still);
+            benchStep("animated GIFs", animated);
+        }
+        if (what != "step") {
+            benchSlideshow("still GIFs   ", still);
+            benchSlideshow("animated GIFs", animated);
+        }
     }
     setApplicationFolderForTesting(QString());
     return 0;
