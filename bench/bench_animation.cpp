@@ -1,6 +1,6 @@
 // Animated pictures as the user sees them, in a 1164x670 window ("Expand"), with real time:
-//   timing: when each frame reaches the picture, against the file's delays (GIF and WebP, two
-//           frames at 0.4 s; a GIF of ten frames at 50 ms)
+//   timing: when each frame reaches the picture, against the file's delays (GIF, WebP and
+//           JPEG XL, two frames at 0.4 s; a GIF of ten frames at 50 ms)
 //   memory: resident memory while a 300-frame 1000x1000 GIF plays, against the same window
 //           showing a still picture of that size (argument "real": at actual size)
 //   step, slideshow: key to painted picture, and a slideshow at speed 10, in a folder where
@@ -129,6 +129,8 @@ void benchTiming(const QString& root) {
     QDir().mkpath(root + "/gif");
     QDir().mkpath(root + "/webp");
     QDir().mkpath(root + "/fast");
+    QDir().mkpath(root + "/jxl");
+    writeFile(root + "/jxl/a.jxl", jxl(redBlue, {400, 400}, 0));
     writeFile(root + "/gif/a.gif", gif({{redBlue[0], 40}, {redBlue[1], 40}}, 0));
     writeFile(root + "/webp/a.webp", webp(redBlue, {400, 400}, 0));
     std::vector<GifFrame> ten;
@@ -137,6 +139,7 @@ void benchTiming(const QString& root) {
     writeFile(root + "/fast/a.gif", gif(ten, 0));
     timeFrames("GIF, 2 frames of 400 ms", root + "/gif", 400, 3000);
     timeFrames("WebP, 2 frames of 400 ms", root + "/webp", 400, 3000);
+    timeFrames("JPEG XL, 2 frames of 400 ms", root + "/jxl", 400, 3000);
     timeFrames("GIF, 10 frames of 50 ms", root + "/fast", 50, 3000);
 }
 
@@ -175,6 +178,28 @@ void benchMemory(const QString& root, const QString& bigGif, int fitting) {
                 "%d frames drawn in 14 s\n",
                 fitting == 0 ? "Real" : "Expand", still / 1024, playing / 1024,
                 (playing - still) / 1024.0, v.w.animationFramesShown());
+}
+
+// The first frame's decode, as a step or the read-ahead makes it, for the animation and for a
+// still GIF of the same size: the count of frames must not slow the first.
+void benchFirstFrame(const QString& animated, const QString& still) {
+    QTemporaryDir dir;
+    Viewer v(dir.path(), 2);
+    const DecodeRules rules = v.w.decodeRules();
+    for (const QString& path : {animated, still}) {
+        std::vector<double> runs;
+        bool isAnimated = false;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const DecodedPicture d = decodePicture(QFile::encodeName(path).toStdString(), rules);
+            runs.push_back(t.nsecsElapsed() / 1e6);
+            isAnimated = d.facts.animated;
+        }
+        std::printf("first frame of %s (%s): median %.1f ms of 7 decodes\n",
+                    qPrintable(QFileInfo(path).fileName()), isAnimated ? "animated" : "still",
+                    median(runs));
+    }
 }
 
 // 24-megapixel JPEGs and `gif` taking turns in one folder of 16.
@@ -274,6 +299,7 @@ int main(int argc, char* argv[]) {
         const QStringList photos = ensurePhotos(photoDir, 8);
         const QString animated = mixedFolder(tree.filePath("animated"), photos, bigGif);
         const QString still = mixedFolder(tree.filePath("still"), photos, stillGif);
+        benchFirstFrame(bigGif, stillGif);
         if (what != "slideshow") {
             benchStep("still GIFs   ", still);
             benchStep("animated GIFs", animated);

@@ -25,39 +25,63 @@ bool readBytes(QIODevice& device, char* into, qint64 n) {
     return device.read(into, n) == n;
 }
 
+// Reads a file byte by byte through pieces of it: a GIF's data comes in blocks of at most 255
+// bytes, and a seek per block would cost a system call each.
+class ByteWalk {
+public:
+    explicit ByteWalk(QIODevice& device) : m_device(device) {}
+
+    // The byte at the walk's place, which then moves on; -1 past the end.
+    int next() {
+        if (m_at < m_start || m_at >= m_start + m_piece.size()) {
+            if (!m_device.seek(m_at)) return -1;
+            m_start = m_at;
+            m_piece = m_device.read(kPiece);
+            if (m_piece.isEmpty()) return -1;
+        }
+        return uchar(m_piece[m_at++ - m_start]);
+    }
+    void skip(qint64 n) { m_at += n; }
+
+private:
+    static constexpr qint64 kPiece = 64 * 1024;
+    QIODevice& m_device;
+    QByteArray m_piece;
+    qint64 m_start = 0;
+    qint64 m_at = 0;
+};
+
 // Skips a run of GIF sub-blocks up to its empty block.
-bool skipSubBlocks(QIODevice& device) {
+bool skipSubBlocks(ByteWalk& walk) {
     for (;;) {
-        char length = 0;
-        if (!readBytes(device, &length, 1)) return false;
-        if (length == 0) return true;
-        if (!device.seek(device.pos() + uchar(length))) return false;
+        const int length = walk.next();
+        if (length <= 0) return length == 0;
+        walk.skip(length);
     }
 }
 
 bool gifHasSecondFrame(QIODevice& device) {
-    char head[13];
-    if (!device.seek(0) || !readBytes(device, head, 13)) return false;
-    const auto tableBytes = [](char packed) {
-        return uchar(packed) & 0x80 ? 3 * (2 << (uchar(packed) & 7)) : 0;
-    };
-    if (!device.seek(13 + tableBytes(head[10]))) return false;
+    ByteWalk walk(device);
+    const auto tableBytes = [](int packed) { return packed & 0x80 ? 3 * (2 << (packed & 7)) : 0; };
+    walk.skip(10);
+    const int screen = walk.next();
+    if (screen < 0) return false;
+    walk.skip(2 + tableBytes(screen));
     int frames = 0;
     for (;;) {
-        char kind = 0;
-        if (!readBytes(device, &kind, 1)) return false;
+        const int kind = walk.next();
         if (kind == 0x2c) {
             if (++frames == 2) return true;
-            char descriptor[9];
-            if (!readBytes(device, descriptor, 9)) return false;
+            walk.skip(8);
+            const int packed = walk.next();
+            if (packed < 0) return false;
             // The local colour table, then the LZW code size byte before the data.
-            if (!device.seek(device.pos() + tableBytes(descriptor[8]) + 1)) return false;
-            if (!skipSubBlocks(device)) return false;
+            walk.skip(tableBytes(packed) + 1);
+            if (!skipSubBlocks(walk)) return false;
         } else if (kind == 0x21) {
-            char label = 0;
-            if (!readBytes(device, &label, 1) || !skipSubBlocks(device)) return false;
+            if (walk.next() < 0 || !skipSubBlocks(walk)) return false;
         } else {
-            return false; // the trailer, or bytes that are no block
+            return false; // the trailer, the end, or bytes that are no block
         }
     }
 }

@@ -27,6 +27,19 @@ QByteArray redBlueJxl(int loops) {
     return jxl({plainFrame(40, 30, Qt::red), plainFrame(40, 30, Qt::blue)}, {400, 200}, loops);
 }
 
+// Noise of 256 colours: its LZW data runs far past the 64 KiB pieces the frame count reads in.
+QImage noise(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 x = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w; ++i) {
+            x = x * 1664525u + 1013904223u;
+            const int v = int(x >> 24);
+            img.setPixel(i, y, qRgb(v, 255 - v, v / 2));
+        }
+    return img;
+}
+
 // "-" for the frame already on screen, else the frame's colour; each with its delay.
 QString describe(const AnimationFrames::Frame& f) {
     const QString colour =
@@ -65,6 +78,9 @@ void TestAnimationFrames::toldByTheirFrames_data() {
     }
     QTest::newRow("webp, still") << "d.webp" << still << false;
     QTest::newRow("gif named .png") << "e.png" << redBlueGif(0) << true;
+    QTest::newRow("gif, large first frame, then a second")
+        << "h.gif" << gif({{noise(400, 400), 10}, {plainFrame(400, 400, Qt::red), 10}}, 0) << true;
+    QTest::newRow("gif, large single frame") << "i.gif" << gif({{noise(400, 400), 10}}, 0) << false;
     QTest::newRow("jpeg xl, two frames") << "f.jxl" << redBlueJxl(0) << true;
     QTest::newRow("jpeg xl, one frame")
         << "g.jxl" << jxl({plainFrame(40, 30, Qt::red)}, {400}, 0) << false;
@@ -81,7 +97,8 @@ void TestAnimationFrames::toldByTheirFrames() {
     QVERIFY(d.facts.isPicture);
     QCOMPARE(d.facts.animated, animated);
     // The first frame is what a still picture's decode gives.
-    QCOMPARE(QColor(d.picture->image().pixel(20, 15)), QColor(Qt::red));
+    if (d.picture->Width() == 40)
+        QCOMPARE(QColor(d.picture->image().pixel(20, 15)), QColor(Qt::red));
 }
 
 void TestAnimationFrames::framesInOrderWithDelaysAndPasses_data() {
