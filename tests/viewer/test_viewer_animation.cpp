@@ -19,11 +19,11 @@ using namespace viewer_fixture;
 namespace {
 
 // Left half one colour, right half another, so that a turn shows.
-QImage halves(QColor left, QColor right) {
-    QImage img(40, 30, QImage::Format_RGB32);
+QImage halves(QColor left, QColor right, int w = 40, int h = 30) {
+    QImage img(w, h, QImage::Format_RGB32);
     img.fill(right);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
             img.setPixel(x, y, left.rgb());
     return img;
 }
@@ -49,6 +49,7 @@ private slots:
     void passesAsTheFileSays_data();
     void passesAsTheFileSays();
     void framesKeepTheTurn();
+    void framesFollowTheScroll();
     void stopsWhenSteppedAway();
     void pausedWhileNobodySees_data();
     void pausedWhileNobodySees();
@@ -183,6 +184,30 @@ void TestViewerAnimation::framesKeepTheTurn() {
     QCOMPARE(QColor(img.pixel(240, 100)), QColor(Qt::blue));
     QCOMPARE(QColor(img.pixel(240, 540)), QColor(Qt::yellow));
     QCOMPARE(MainWindow::controlBounds(m_win->Canvas1), canvas);
+}
+
+void TestViewerAnimation::framesFollowTheScroll() {
+    writeBytes(m_tree->filePath("a.gif"), gif({{halves(Qt::red, Qt::green, 1600, 1000), 10},
+                                               {halves(Qt::blue, Qt::yellow, 1600, 1000), 10}},
+                                              0));
+    m_win->BevelFit->setMenuValue(0); // "Real": larger than the window, so it can be dragged
+    open();
+    QVERIFY(m_win->DragOk);
+    m_win->Canvas1_MouseDown(100, 100); // ready to scroll
+    QVERIFY(m_win->DragReady);
+    m_win->Canvas1_MouseWheel(0, 0, 40, 0); // 200 pixels to the right
+    const int split = 800 + m_win->Xp;      // where the halves meet on the canvas
+    QCOMPARE(split, 800 - 218 - 200);
+    const QImage& img = m_win->workPicture->image();
+    QCOMPARE(QColor(img.pixel(split - 20, 300)), QColor(Qt::red));
+    QCOMPARE(QColor(img.pixel(split + 20, 300)), QColor(Qt::green));
+    tick();
+    tick();
+    // The next frame is drawn where the picture was scrolled to, and scrolls on with it.
+    QCOMPARE(QColor(img.pixel(split - 20, 300)), QColor(Qt::blue));
+    QCOMPARE(QColor(img.pixel(split + 20, 300)), QColor(Qt::yellow));
+    m_win->Canvas1_MouseWheel(0, 0, -20, 0);
+    QCOMPARE(QColor(img.pixel(split + 80, 300)), QColor(Qt::blue));
 }
 
 void TestViewerAnimation::stopsWhenSteppedAway() {
