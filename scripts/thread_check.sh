@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the picture loading tests and the viewer tests under ThreadSanitizer, in a folder of
-# their own, and runs them with the read-ahead workers active. Any report fails the test.
+# Builds the picture loading and animation frame tests and the viewer tests under
+# ThreadSanitizer, in a folder of their own, and runs them with the read-ahead workers active.
+# Any report fails the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
@@ -8,7 +9,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-targets=(test_picture_loading)
+targets=(test_picture_loading test_animation_frames)
 for f in tests/viewer/*.cpp; do
   targets+=("$(basename "$f" .cpp)")
 done
@@ -30,5 +31,5 @@ if grep -q "FATAL: ThreadSanitizer" <<<"$probe"; then
   exit 0
 fi
 "${norandom[@]}" ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
-  -R '^(viewer\.|unit\.test_picture_loading$)'
+  -R '^(viewer\.|unit\.test_picture_loading$|unit\.test_animation_frames$)'
 echo "thread check: $((SECONDS - start)) s"

@@ -167,6 +167,20 @@ public:
     bool _SkipEraseBackMenu_Action();
     void refreshSpinCenter();
 
+    // --- Animated pictures (display/AnimationPlayback.cpp) ---
+    // After its first frame is drawn an animated picture plays in place with the file's delays;
+    // it pauses while it cannot be seen and stops when another entry is shown.
+    void holdAnimationFor(const FolderItemPtr& f); // pauses it for f itself, else stops it
+    void animateShown(const FolderItemPtr& f, const FolderItemPtr& target, bool animated,
+                      const std::shared_ptr<PixmapShape>& shape, QPoint centre, QSize canvas);
+    void stopAnimation();
+    void AnimationTimer_Action();
+    bool animationPlaying() const;    // frames are coming: not paused, not over
+    int animationFramesShown() const; // frames drawn after the first
+    void waitForAnimationFrame();     // for tests: until the next frame is decoded (starts it)
+    std::function<qint64()> AnimationClock; // milliseconds; empty: the steady clock
+    Timer* AnimationTimer = nullptr;        // made with the first animation
+
     // --- Decoding and read-ahead (display/PictureSource.cpp, navigation/ReadAhead.cpp) ---
     PictureLoader& pictureLoader();
     DecodeRules decodeRules() const; // decode at the size the current view draws
@@ -364,6 +378,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override; // minimised: animations pause
 
 private:
     enum Anchor { AnchorL = 1, AnchorT = 2, AnchorR = 4, AnchorB = 8 };
@@ -406,4 +421,9 @@ private:
     FolderItemPtr m_predicted;
     QElapsedTimer m_lastStep;
     int m_stepGapMs = 0; // smoothed time between quick steps
+    struct Animation;
+    std::shared_ptr<Animation> m_animation;
+    void drawAnimationFrame(const PicturePtr& frame);
+    void resumeAnimation();
+    void startFrames();
 };

@@ -35,6 +35,7 @@ bool sameCode(const QString& code, const char* wanted) {
 
 bool MainWindow::display(const FolderItemPtr& f) {
     stopDragging();
+    holdAnimationFor(f);
     CurFile = f;
     FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
     if (!t) return true;
@@ -56,13 +57,14 @@ bool MainWindow::display(const FolderItemPtr& f) {
     // entry is a picture, and the decode is left to a worker, ready for when it is shown.
     PicturePtr p;
     int orientation = 0;
-    bool isPicture = false;
+    bool isPicture = false, animated = false;
     if (hideMode || m_walkOnly) {
         isPicture = pictureLoader().isPicture(t->nativePath(), decodeRules());
     } else {
         const PictureLoader::Result loaded = pictureLoader().load(t->nativePath(), decodeRules());
         p = loaded.picture;
         orientation = loaded.orientation;
+        animated = loaded.animated;
         isPicture = p != nullptr;
     }
     // A file a picture decoder knows by its content is a picture, shown or not: a broken one is
@@ -128,6 +130,8 @@ bool MainWindow::display(const FolderItemPtr& f) {
         shape->drawInto(painter, g.centerX, g.centerY);
     }
     if (req.mode == FitReal && DragOk) DragReady = false;
+    animateShown(f, t, animated, shape, QPoint(g.centerX, g.centerY),
+                 QSize(g.canvasWidth, g.canvasHeight));
 
     Canvas1->Refresh();
     setTitle();
@@ -153,6 +157,7 @@ void MainWindow::dispCurFile() {
 }
 
 void MainWindow::clearCanvas() {
+    stopAnimation();
     Canvas1->setBackdrop(nullptr);
     Canvas1->Refresh();
     RatioText->setText(QString());

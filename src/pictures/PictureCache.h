@@ -18,6 +18,7 @@ struct PictureFacts {
     bool isPicture = false; // false: no decoder takes it (a movie, a text, a broken file)
     bool scalable = false;  // drawn from outlines (SVG): rendered at the drawn size, even larger
     bool claimed = false;   // a picture decoder knew the file by its content, even if it failed
+    bool animated = false;  // more frames follow (GIF, WebP, JPEG XL); known once decoded
 };
 
 // Decoded pictures kept for showing again, least recently used first out once their pixels pass

@@ -1,11 +1,12 @@
 #include "pictures/PictureDecoder.h"
 
+#include "pictures/AnimationFrames.h"
 #include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
+#include "pictures/DecodeSteps.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "pictures/RawDecoder.h"
-#include "pictures/StatedLength.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -51,18 +52,6 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
     return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
 }
 
-// Halving by exact 2x2 averages first, then area averaging the rest: a lone area average over
-// a window of a fractional number of pixels still leaves fine regular detail (fabric, screens,
-// stripes) as moire, halving first turns it into an even tone.
-QImage reduceSmoothly(QImage image, const QSize& wanted) {
-    while (image.width() >= 2 * wanted.width() && image.height() >= 2 * wanted.height())
-        image = image.scaled(image.width() / 2, image.height() / 2, Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    if (image.size() != wanted)
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
 struct Reading {
     QImage image;
     bool recognised = false;
@@ -104,6 +93,7 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
         return result;
     }
     if (!full.isValid()) facts.fullSize = result.image.size();
+    facts.animated = isAnimation(device);
     // Colours are converted before reducing: the average of converted pixels is the true one.
     convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)
@@ -135,6 +125,7 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     };
     result.image = decode(device, accept);
     if (result.image.isNull() || !rules) return result;
+    facts.animated = isAnimation(device);
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
     if (result.image.size() != facts.fullSize) facts.fullSize = result.image.size();
@@ -241,7 +232,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return out;
     CancellableFile device(file, cancelled);
-    if (const qint64 length = statedLength(device); length >= 0) device.setLength(length);
+    limitToStatedLength(device);
     addMissingTgaFooter(device, suffixOf(path));
     if (rules.orientation) {
         out.facts.orientation = rules.orientation(device);

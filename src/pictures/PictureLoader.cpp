@@ -74,7 +74,7 @@ PictureLoader::Result PictureLoader::fromCache(const FileIdentity& id, const Dec
     PicturePtr picture = m_cache.find(id, plannedPixelSize(rules, *facts));
     if (!picture) return {};
     known = true;
-    return {std::move(picture), facts->orientation};
+    return {std::move(picture), facts->orientation, facts->animated};
 }
 
 void PictureLoader::keep(const DecodedPicture& d) {
@@ -88,7 +88,7 @@ PictureLoader::Result PictureLoader::decodeNow(const std::filesystem::path& path
     const DecodedPicture d = decodePicture(path, rules);
     ++m_decodes;
     keep(d);
-    return {d.picture, d.facts.orientation};
+    return {d.picture, d.facts.orientation, d.facts.animated};
 }
 
 PictureLoader::Result PictureLoader::load(const std::filesystem::path& path,

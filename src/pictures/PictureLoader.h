@@ -27,6 +27,7 @@ public:
     struct Result {
         PicturePtr picture; // nullptr: not a picture, or gone
         int orientation = 0;
+        bool animated = false; // more frames follow (AnimationFrames plays them)
     };
     // The file as `rules` want it. One stat makes sure a kept picture is of this very version.
     Result load(const std::filesystem::path& path, const DecodeRules& rules);
