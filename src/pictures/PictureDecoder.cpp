@@ -75,6 +75,9 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
     if (!reader.canRead()) return result;
+    // libmng, behind Qt's MNG reader, is no longer maintained and overruns its buffers on
+    // broken files: MNG files are not shown.
+    if (reader.format() == "mng") return result;
     const QSize full = reader.size();
     if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
     result.recognised = true;
