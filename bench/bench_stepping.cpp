@@ -274,7 +274,7 @@ int main(int argc, char* argv[]) {
     if (what == "raw") {
         // A folder tree of camera RAW files, walked as the JPEG one is.
         const QStringList raws = ensureRaws(photoDir + "/raw", 4);
-        makeTree(tree.filePath("raw"), raws, 4, 4);
+        makeTree(tree.filePath("raw"), raws, 8, 4);
         Viewer v(tree.filePath("raw"));
         const DecodeRules rules = v.w.decodeRules();
         const std::string one = QFile::encodeName(raws.front()).toStdString();

@@ -65,6 +65,9 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
     if (!reader.canRead()) return result;
+    // libmng, behind Qt's MNG reader, is no longer maintained and overruns its buffers on
+    // broken files: MNG files are not shown.
+    if (reader.format() == "mng") return result;
     const QSize full = reader.size();
     if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
     result.recognised = true;
@@ -72,8 +75,8 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     facts.scalable = reader.format().startsWith("svg");
     if (!rules) { // header only
         if (full.isValid()) return result;
-        // Some readers (ICNS, MNG) tell the size only by decoding: whether the file is shown
-        // must not wait for its first draw.
+        // Some readers (ICNS) tell the size only by decoding: whether the file is shown must
+        // not wait for its first draw.
         QImage image;
         if (reader.read(&image) && !device.isCancelled() &&
             withinAllocationLimit(image.size(), image.format()))
@@ -155,15 +158,20 @@ std::optional<Reading> readRaw(CancellableFile& device, const DecodeRules* rules
     if (wanted != facts.fullSize)
         result.image =
             raw.preview(wanted, [&wanted](QSize full) { return jpegScaledSize(full, wanted); });
+    QSize target = wanted;
     if (result.image.isNull()) {
         const QSize half = facts.fullSize / 2;
-        result.image =
-            raw.demosaic(wanted.width() <= half.width() && wanted.height() <= half.height());
+        const bool halfSize = wanted.width() <= half.width() && wanted.height() <= half.height();
+        result.image = raw.demosaic(halfSize);
+        // A few sensors (Fuji's turned by 45 degrees) come out in another shape than their
+        // headers say: at full size the picture is what the demosaicing made.
+        if (!halfSize && !result.image.isNull() && wanted == facts.fullSize)
+            facts.fullSize = target = result.image.size();
     }
     if (result.image.isNull() || device.isCancelled()) return Reading{{}, true};
     convertToSrgb(result.image);
-    if (result.image.size() != wanted)
-        result.image = reduceSmoothly(std::move(result.image), wanted);
+    if (result.image.size() != target)
+        result.image = reduceSmoothly(std::move(result.image), target);
     return result;
 }
 

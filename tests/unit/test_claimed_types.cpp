@@ -130,7 +130,6 @@ QMap<QString, Maker> makers() {
     m["image/vnd.wap.wbmp"] = {"wbmp", qtWriter("WBMP")};
     m["image/x-icns"] = {"icns", qtWriter("ICNS")};
     m["image/x-tga"] = {"tga", bytes(tga(false))};
-    m["image/x-mng"] = {"mng", bytes(mng())};
     m["image/svg+xml"] = {"svg", bytes(kSvg)};
     m["image/svg+xml-compressed"] = {"svgz", bytes(gzipped(kSvg))};
     HeifOptions heic;
@@ -202,11 +201,18 @@ void TestClaimedTypes::claimedTypeIsShown() {
 }
 
 // Every type one of Qt's readers takes is claimed (our own decoders' types are claimed and
-// checked above).
+// checked above), except MNG, which is refused: neither claimed nor shown.
 void TestClaimedTypes::shownTypeIsClaimed() {
     const QStringList claimed = claimedTypes();
     for (const QByteArray& type : QImageReader::supportedMimeTypes())
-        QVERIFY2(claimed.contains(QString::fromLatin1(type)), type.constData());
+        if (type != "image/x-mng")
+            QVERIFY2(claimed.contains(QString::fromLatin1(type)), type.constData());
+    QVERIFY(!claimed.contains("image/x-mng"));
+    const QString path = m_tmp.filePath("refused.mng");
+    QVERIFY(put(path, mng()));
+    const std::string native = QFile::encodeName(path).toStdString();
+    QVERIFY(!decodePicture(native, {}, true).facts.isPicture);
+    QVERIFY(!decodePicture(native, {}).picture);
 }
 
 void TestClaimedTypes::tgaWithAndWithoutFooter() {
