@@ -36,6 +36,7 @@ bool sameCode(const QString& code, const char* wanted) {
 bool MainWindow::display(const FolderItemPtr& f) {
     stopDragging();
     CurFile = f;
+    m_pictureNote.clear();
     FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
     if (!t) return true;
 
@@ -78,7 +79,11 @@ bool MainWindow::display(const FolderItemPtr& f) {
         }
         KindMark->setFillColor(kMarkMovie);
     }
-    if (!isPicture && !p) return true;
+    if (!isPicture && !p) {
+        if (!hideMode && !m_walkOnly && pictureLoader().isTooLarge(t->nativePath()))
+            noteTooLarge(t);
+        return true;
+    }
     if (m_walkOnly) return false; // keys are walking past: whether it can be shown is enough
     if (Canvas1->isHidden()) {
         if (isPicture) pictureLoader().readAhead({t->nativePath()}, decodeRules());
@@ -94,7 +99,22 @@ bool MainWindow::display(const FolderItemPtr& f) {
     req.orientation = orientation;
     req.isMovie = CurMovie != nullptr;
     req.skipEraseBackground = Globals::skipEraseBackground;
-    const DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+    // At actual size, a picture too large for memory and without parts to decode is shown at
+    // the largest size that fits: laid out at that size, its scale said in the label.
+    const bool reducedForMemory = req.mode == FitReal && !req.isMovie && p->isReduced() &&
+                                  !p->tiles() && !p->image().isNull();
+    if (reducedForMemory) {
+        req.W = p->image().width();
+        req.H = p->image().height();
+    }
+    DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+    if (reducedForMemory) {
+        g.scale = double(req.W) / p->Width();
+        g.ratioText = formatRatio(g.scale);
+        m_pictureNote =
+            QString::fromUtf8("   【原寸はメモリに収まらないため縮小して表示しています】");
+    }
+    if (!(req.mode == FitReal && p->tiles())) pictureLoader().stopTiles();
 
     RatioText->setText(g.ratioText);
     DragOk = g.dragOk;
@@ -128,6 +148,10 @@ bool MainWindow::display(const FolderItemPtr& f) {
         shape->drawInto(painter, g.centerX, g.centerY);
     }
     if (req.mode == FitReal && DragOk) DragReady = false;
+    if (req.mode == FitReal && p->tiles()) {
+        m_tilesDrawn = -1; // drawn before any tile came
+        requestTiles();
+    }
 
     Canvas1->Refresh();
     setTitle();

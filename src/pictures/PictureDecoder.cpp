@@ -3,6 +3,7 @@
 #include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
 #include "pictures/HeifDecoder.h"
+#include "pictures/HugePictureDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "platform/files/RegularFile.h"
 
@@ -75,7 +76,11 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     reader.setAutoTransform(false);
     if (!reader.canRead()) return result;
     const QSize full = reader.size();
-    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
+    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) {
+        facts.fullSize = full;
+        facts.tooLarge = true;
+        return result;
+    }
     result.recognised = true;
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
@@ -117,7 +122,11 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     facts.orientation = 1;
     Reading result;
     const AcceptSize accept = [&](QSize full) {
-        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) return false;
+        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) {
+            facts.fullSize = full;
+            facts.tooLarge = true;
+            return false;
+        }
         result.recognised = true;
         facts.fullSize = full;
         return rules != nullptr; // header only: the size is all that was wanted
@@ -146,6 +155,26 @@ void limitToStatedLength(CancellableFile& device) {
 
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
+
+// The tiles of a picture shown by its parts: a 4096-pixel square of them.
+constexpr qint64 kTileCapBytes = 64LL * 1024 * 1024;
+
+qint64 allocationBudget() {
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
+DecodedPicture fromHuge(DecodedPicture out, HugeReading huge, const DecodeRules& rules,
+                        bool headerOnly, const std::atomic<bool>* cancelled) {
+    if (cancelled && cancelled->load()) {
+        out.cancelled = true;
+        return out;
+    }
+    if (headerOnly || !out.facts.isPicture) return out;
+    out.pixelSize = plannedPixelSize(rules, out.facts);
+    out.picture = std::make_shared<Picture>(std::move(huge.image), out.facts.fullSize);
+    out.picture->setTiles(std::move(huge.tiles));
+    return out;
+}
 
 } // namespace
 
@@ -197,6 +226,11 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     // The suffix picks the decoder first (some formats have no signature); a file whose
     // content does not match its suffix is then tried by its content.
     const DecodeRules* decodeRules = headerOnly ? nullptr : &rules;
+    if (std::optional<HugeReading> huge =
+            out.id ? readHugePicture(device, path, *out.id, decodeRules, out.facts,
+                                     allocationBudget(), kTileCapBytes)
+                   : std::nullopt)
+        return fromHuge(std::move(out), std::move(*huge), rules, headerOnly, cancelled);
     const QByteArray suffix = suffixOf(path);
     Reading r;
     if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
@@ -210,7 +244,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         out.cancelled = true;
         return out;
     }
-    out.facts.claimed = r.recognised;
+    out.facts.claimed = r.recognised || out.facts.tooLarge;
     out.facts.isPicture =
         headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;

@@ -1,0 +1,82 @@
+#include "pictures/HugePictureDecoder.h"
+
+#include "pictures/CancellableFile.h"
+#include "pictures/JpegStreamDecoder.h"
+#include "pictures/PngStreamDecoder.h"
+#include "pictures/TileCache.h"
+
+#include <cmath>
+
+namespace {
+
+qint64 pixelBytes(QSize size) {
+    return qint64(size.width()) * size.height() * 4;
+}
+
+// Rows of a picture are held a few at a time: a side so long that a few rows pass the budget is
+// a lie or beyond any use.
+bool rowsFit(QSize full, qint64 budgetBytes) {
+    return qint64(full.width()) * 4 * 64 <= budgetBytes;
+}
+
+} // namespace
+
+QSize largestWithin(QSize full, qint64 budgetBytes) {
+    if (budgetBytes <= 0 || full.isEmpty() || pixelBytes(full) <= budgetBytes) return full;
+    const double k = std::sqrt(double(budgetBytes) / double(pixelBytes(full)));
+    return QSize(std::max(1, int(full.width() * k)), std::max(1, int(full.height() * k)));
+}
+
+std::optional<HugeReading> readHugePicture(CancellableFile& device,
+                                           const std::filesystem::path& path,
+                                           const FileIdentity& id, const DecodeRules* rules,
+                                           PictureFacts& facts, qint64 budgetBytes,
+                                           qint64 tileCapBytes) {
+    if (budgetBytes <= 0) return std::nullopt;
+    device.seek(0);
+    const QByteArray head = device.peek(16);
+    const bool jpeg = JpegStreamDecoder::takes(head), png = PngStreamDecoder::takes(head);
+    if (!jpeg && !png) return std::nullopt;
+
+    std::optional<JpegStreamDecoder> jpegDecoder;
+    std::optional<PngStreamDecoder> pngDecoder;
+    QSize full;
+    bool streams = false, regions = false;
+    if (jpeg) {
+        jpegDecoder.emplace(device, budgetBytes);
+        if (!jpegDecoder->readHeader()) return std::nullopt;
+        full = jpegDecoder->size();
+        streams = true;
+        regions = jpegDecoder->decodesRegions();
+    } else {
+        pngDecoder.emplace(device);
+        if (!pngDecoder->readHeader()) return std::nullopt;
+        full = pngDecoder->size();
+        streams = pngDecoder->streams();
+    }
+    if (pixelBytes(full) <= budgetBytes) return std::nullopt;
+
+    facts.fullSize = full;
+    facts.claimed = true;
+    facts.scalable = false;
+    HugeReading out;
+    if (!streams || !rowsFit(full, budgetBytes)) {
+        facts.tooLarge = true;
+        return out;
+    }
+    facts.isPicture = true;
+    if (!rules) return out; // header only
+
+    QSize wanted = plannedPixelSize(*rules, facts);
+    if (wanted == full) {
+        // Actual size: by parts where the format allows, else the most the budget lets through.
+        if (regions) {
+            out.tiles = std::make_shared<TileCache>(path, id, full, tileCapBytes);
+            return out;
+        }
+        wanted = largestWithin(full, budgetBytes);
+    }
+    out.image = jpeg ? jpegDecoder->reduced(wanted) : pngDecoder->reduced(wanted);
+    if (out.image.isNull()) facts.isPicture = false;
+    return out;
+}

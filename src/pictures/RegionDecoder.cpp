@@ -1,0 +1,49 @@
+#include "pictures/RegionDecoder.h"
+
+#include "pictures/CancellableFile.h"
+#include "pictures/JpegStreamDecoder.h"
+#include "platform/files/RegularFile.h"
+
+#include <QFile>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+bool decodeFromFile(TileCache& tiles, const QRect& area, const std::atomic<bool>* cancelled,
+                    qint64 memoryLimit) {
+    const int fd = openRegularFile(tiles.path());
+    if (fd < 0) return false;
+    const std::unique_ptr<const int, void (*)(const int*)> closer(
+        &fd, [](const int* d) { ::close(*d); });
+    const std::optional<FileIdentity> id = FileIdentity::ofOpen(fd, tiles.path());
+    if (!id || !(*id == tiles.id())) return false; // rewritten since: its tiles would not match
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return false;
+    CancellableFile device(file, cancelled);
+    JpegStreamDecoder decoder(device, memoryLimit);
+    if (!decoder.readHeader() || decoder.size() != tiles.fullSize() || !decoder.decodesRegions())
+        return false;
+    const int tile = TileCache::kTile;
+    // The area starts on a tile's corner, so each band of rows is one row of tiles.
+    return decoder.region(area, tile, [&](int top, const QImage& rows) {
+        for (int x = 0; x < rows.width(); x += tile) {
+            const QPoint index((area.left() + x) / tile, top / tile);
+            tiles.put(index, rows.copy(x, 0, std::min(tile, rows.width() - x), rows.height()));
+        }
+    });
+}
+
+} // namespace
+
+bool decodeTiles(TileCache& tiles, const std::vector<QPoint>& wanted,
+                 const std::atomic<bool>* cancelled, qint64 memoryLimit) {
+    QRect area;
+    for (const QPoint& p : wanted)
+        area = area.united(tiles.rectOf(p));
+    const bool ok = !area.isEmpty() && decodeFromFile(tiles, area, cancelled, memoryLimit);
+    tiles.release(wanted); // those that came are kept already
+    return ok;
+}
