@@ -14,9 +14,11 @@ qint64 pixelBytes(QSize size) {
 }
 
 // Rows of a picture are held a few at a time: a side so long that a few rows pass the budget is
-// a lie or beyond any use.
+// a lie or beyond any use, and so is a side beyond what JPEG allows (a file of a few bytes
+// claiming more is a decompression bomb, not a picture).
 bool rowsFit(QSize full, qint64 budgetBytes) {
-    return qint64(full.width()) * 4 * 64 <= budgetBytes;
+    return full.width() <= 65535 && full.height() <= 65535 &&
+           qint64(full.width()) * 4 * 8 <= budgetBytes;
 }
 
 } // namespace
@@ -46,7 +48,9 @@ std::optional<HugeReading> readHugePicture(CancellableFile& device,
         jpegDecoder.emplace(device, budgetBytes);
         if (!jpegDecoder->readHeader()) return std::nullopt;
         full = jpegDecoder->size();
-        streams = true;
+        // A progressive file's coefficients are all held until its last scan: they too must
+        // fit in the budget.
+        streams = jpegDecoder->decodesRegions() || jpegDecoder->wholeFileBytes() <= budgetBytes;
         regions = jpegDecoder->decodesRegions();
     } else {
         pngDecoder.emplace(device);

@@ -153,6 +153,10 @@ bool JpegStreamDecoder::readHeader() {
     m_size = QSize(int(c.image_width), int(c.image_height));
     m_sequential = !c.progressive_mode;
     m->cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    m_coefficientBytes = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        m_coefficientBytes += qint64(c.comp_info[i].width_in_blocks) *
+                              c.comp_info[i].height_in_blocks * qint64(sizeof(JBLOCK));
     JOCTET* icc = nullptr;
     unsigned int iccLength = 0;
     if (jpeg_read_icc_profile(&c, &icc, &iccLength) && icc) {

@@ -29,6 +29,8 @@ public:
     // Whether parts can be decoded alone: the rows of a progressive picture only come out once
     // the whole file is read.
     bool decodesRegions() const { return m_sequential; }
+    // What libjpeg holds of a progressive picture until its last scan: every coefficient.
+    qint64 wholeFileBytes() const { return m_coefficientBytes; }
 
     // The whole picture at `wanted` (no larger than its size), colours in sRGB. A file cut short
     // leaves the rest grey; a null picture when it fails or is cancelled.
@@ -46,4 +48,5 @@ private:
     CancellableFile& m_file;
     QSize m_size;
     bool m_sequential = false;
+    qint64 m_coefficientBytes = 0;
 };
