@@ -4,8 +4,8 @@
 //   fit   decoded for a 1164x700 window, "Expand": time and peak resident memory (VmHWM), set
 //         against `djpeg -scale 1/8` of the same file (the floor: libjpeg's cheapest decode)
 //   real  at actual size: the first view (its tiles and a tile's margin decoded), then a
-//         500-pixel drag in 10 frames: the time to draw each frame, and until the tiles the
-//         drag uncovered are all in
+//         500-pixel drag in 10 frames: the time to draw each frame, until the view's tiles are
+//         all in after it, and until the margin around it is too
 // The files are deleted at the end.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_huge [scratch folder, default /tmp/lumora-huge]
 #include "display/core/DecodeSize.h"
@@ -191,12 +191,21 @@ int runOne(const QString& path, const QString& how) {
         worstFrame = std::max(worstFrame, msSince(frame));
         std::this_thread::sleep_for(std::chrono::milliseconds(16)); // a pointer's pace
     }
+    // What the view shows after the drag, then the tile around it too.
     QElapsedTimer fill;
     fill.start();
+    const auto inView = [&] {
+        for (const QPoint& p : shape.tilesFor(view, cx, cy, 0))
+            if (tiles.tile(p).isNull()) return false;
+        return true;
+    };
+    while (!inView())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double visible = msSince(fill);
     settle();
-    std::printf("first view %.0f ms, drag frames <= %.1f ms, tiles filled %.0f ms after the "
-                "drag, %ld MiB\n",
-                first, worstFrame, msSince(fill), vmHwmKiB() / 1024);
+    std::printf("first view %.0f ms, drag frames <= %.1f ms, view filled %.0f ms and its margin "
+                "%.0f ms after the drag, %ld MiB\n",
+                first, worstFrame, visible, msSince(fill), vmHwmKiB() / 1024);
     return 0;
 }
 

@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     const QImage image = sample();
     QImage tagged = image;
     tagged.setColorSpace(QColorSpace::ProPhotoRgb);
+    // Beyond the target's 8 MB budget but small as files: the streamed and tiled paths.
+    const QImage huge = image.scaled(1600, 1400);
 
     struct Seed {
         const char* name;
@@ -146,6 +148,9 @@ int main(int argc, char** argv) {
         {"avif_rotated", Avif, 0x06, viaFile(avif, image)},
         {"jxl_rotated", Jxl, 0x02, viaFile(jxl, image)},
         {"svg_enlarged", Svg, 0x86, tinySvg()},
+        {"jpeg_huge_fitted", Jpg, 0x02, encoded(huge, "jpeg")},
+        {"jpeg_huge_tiles", Jpg, 0x00, encoded(huge, "jpeg")},
+        {"png_huge_fitted", Png, 0x04, encoded(huge, "png")},
     };
     int missing = 0;
     for (const Seed& s : seeds) {

@@ -149,7 +149,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     }
     if (req.mode == FitReal && DragOk) DragReady = false;
     if (req.mode == FitReal && p->tiles()) {
-        m_tilesDrawn = -1; // drawn before any tile came
+        drawParts(); // placed as every later drawing of it, from the scroll position
         requestTiles();
     }
 

@@ -178,6 +178,8 @@ void PictureLoader::pruneJobs() {
 void PictureLoader::stopTiles() {
     for (const auto& job : m_tileJobs)
         job->cancelled = true;
+    // A finished job lets go of its picture and the tiles it holds.
+    std::erase_if(m_tileJobs, [](const auto& job) { return job->done.load(); });
 }
 
 void PictureLoader::cancelReadAhead() {
