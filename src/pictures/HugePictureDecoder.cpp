@@ -3,6 +3,7 @@
 #include "pictures/CancellableFile.h"
 #include "pictures/JpegStreamDecoder.h"
 #include "pictures/PngStreamDecoder.h"
+#include "pictures/TiffStreamDecoder.h"
 #include "pictures/TileCache.h"
 
 #include <cmath>
@@ -37,13 +38,16 @@ std::optional<HugeReading> readHugePicture(CancellableFile& device,
     if (budgetBytes <= 0) return std::nullopt;
     device.seek(0);
     const QByteArray head = device.peek(16);
-    const bool jpeg = JpegStreamDecoder::takes(head), png = PngStreamDecoder::takes(head);
-    if (!jpeg && !png) return std::nullopt;
+    const bool jpeg = JpegStreamDecoder::takes(head), png = PngStreamDecoder::takes(head),
+               tiff = TiffStreamDecoder::takes(head);
+    if (!jpeg && !png && !tiff) return std::nullopt;
 
     std::optional<JpegStreamDecoder> jpegDecoder;
     std::optional<PngStreamDecoder> pngDecoder;
+    std::optional<TiffStreamDecoder> tiffDecoder;
     QSize full;
     bool streams = false, regions = false;
+    qint64 reading = 0; // held while it is read, beside the picture it makes
     if (jpeg) {
         jpegDecoder.emplace(device, budgetBytes);
         if (!jpegDecoder->readHeader()) return std::nullopt;
@@ -52,11 +56,20 @@ std::optional<HugeReading> readHugePicture(CancellableFile& device,
         // fit in the budget.
         streams = jpegDecoder->decodesRegions() || jpegDecoder->wholeFileBytes() <= budgetBytes;
         regions = jpegDecoder->decodesRegions();
-    } else {
+        reading = qint64(full.width()) * 4 * 4;
+    } else if (png) {
         pngDecoder.emplace(device);
         if (!pngDecoder->readHeader()) return std::nullopt;
         full = pngDecoder->size();
         streams = pngDecoder->streams();
+        reading = qint64(full.width()) * 4 * 4;
+    } else {
+        tiffDecoder.emplace(device, budgetBytes);
+        if (!tiffDecoder->readHeader()) return std::nullopt;
+        full = tiffDecoder->size();
+        streams = tiffDecoder->streams();
+        regions = tiffDecoder->decodesRegions();
+        reading = tiffDecoder->readingBytes();
     }
     if (pixelBytes(full) <= budgetBytes) return std::nullopt;
 
@@ -78,9 +91,11 @@ std::optional<HugeReading> readHugePicture(CancellableFile& device,
             out.tiles = std::make_shared<TileCache>(path, id, full, tileCapBytes);
             return out;
         }
-        wanted = largestWithin(full, budgetBytes);
+        wanted = largestWithin(full, budgetBytes - reading);
     }
-    out.image = jpeg ? jpegDecoder->reduced(wanted) : pngDecoder->reduced(wanted);
+    out.image = jpeg  ? jpegDecoder->reduced(wanted)
+                : png ? pngDecoder->reduced(wanted)
+                      : tiffDecoder->reduced(wanted);
     if (out.image.isNull()) facts.isPicture = false;
     return out;
 }

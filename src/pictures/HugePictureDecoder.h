@@ -14,8 +14,8 @@ class TileCache;
 
 // Pictures whose full size is beyond the allocation budget: the budget applies to what is
 // allocated, so they are decoded straight to the size they are drawn at, the rows reduced as
-// they come (JPEG, PNG), or at actual size by the parts that are drawn (sequential JPEG). A
-// format that can only be decoded whole stays refused.
+// they come (JPEG, PNG, TIFF), or at actual size by the parts that are drawn (sequential JPEG,
+// tiled TIFF). A format that can only be decoded whole stays refused.
 struct HugeReading {
     QImage image;                     // reduced pixels (null: refused, failed or parts only)
     std::shared_ptr<TileCache> tiles; // at actual size: the parts, decoded as they are drawn

@@ -2,6 +2,7 @@
 
 #include "pictures/CancellableFile.h"
 #include "pictures/JpegStreamDecoder.h"
+#include "pictures/TiffStreamDecoder.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -23,17 +24,28 @@ bool decodeFromFile(TileCache& tiles, const QRect& area, const std::atomic<bool>
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return false;
     CancellableFile device(file, cancelled);
-    JpegStreamDecoder decoder(device, memoryLimit);
-    if (!decoder.readHeader() || decoder.size() != tiles.fullSize() || !decoder.decodesRegions())
-        return false;
     const int tile = TileCache::kTile;
     // The area starts on a tile's corner, so each band of rows is one row of tiles.
-    return decoder.region(area, tile, [&](int top, const QImage& rows) {
+    const auto cut = [&](int top, const QImage& rows) {
         for (int x = 0; x < rows.width(); x += tile) {
             const QPoint index((area.left() + x) / tile, top / tile);
             tiles.put(index, rows.copy(x, 0, std::min(tile, rows.width() - x), rows.height()));
         }
-    });
+    };
+    const auto run = [&](auto& decoder) {
+        return decoder.readHeader() && decoder.size() == tiles.fullSize() &&
+               decoder.decodesRegions() && decoder.region(area, tile, cut);
+    };
+    const QByteArray head = device.peek(16);
+    if (JpegStreamDecoder::takes(head)) {
+        JpegStreamDecoder decoder(device, memoryLimit);
+        return run(decoder);
+    }
+    if (TiffStreamDecoder::takes(head)) {
+        TiffStreamDecoder decoder(device, memoryLimit);
+        return run(decoder);
+    }
+    return false;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <png.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -74,6 +75,37 @@ QByteArray interlacedPng(const QImage& image) {
     return bytes;
 }
 
+// A TIFF in 128-pixel tiles, which Qt's writer does not make (it writes strips).
+QByteArray tiledTiff(const QImage& image) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("t.tif"));
+    TIFF* t = TIFFOpen(path.constData(), "w");
+    if (!t) return {};
+    const int tile = 128;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(image.width()));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(image.height()));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(tile));
+    TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(tile));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<uchar> buffer(size_t(tile) * tile * 3);
+    for (int ty = 0; ty < rgb.height(); ty += tile)
+        for (int tx = 0; tx < rgb.width(); tx += tile) {
+            std::fill(buffer.begin(), buffer.end(), 0);
+            for (int y = ty; y < std::min(ty + tile, rgb.height()); ++y)
+                std::copy_n(rgb.constScanLine(y) + tx * 3, std::min(tile, rgb.width() - tx) * 3,
+                            buffer.data() + size_t(y - ty) * tile * 3);
+            TIFFWriteTile(t, buffer.data(), quint32(tx), quint32(ty), 0, 0);
+        }
+    TIFFClose(t);
+    QFile f(QString::fromLocal8Bit(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The JPEG's frame header (SOF0) made to claim w x h.
 QByteArray withJpegSize(QByteArray jpeg, int w, int h) {
     const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
@@ -118,6 +150,7 @@ private slots:
     void beyondTheBudget();
     void streamedLikeWholeDecode_data();
     void streamedLikeWholeDecode();
+    void tilesEqualWholeDecode_data();
     void tilesEqualWholeDecode();
     void tilesOfAnotherVersionAreNotMade();
 
@@ -162,8 +195,9 @@ void TestHugePictures::beyondTheBudget_data() {
         << "t.png" << encoded(photo(800, 600, true), "png") << full << true << false;
     QTest::newRow("interlaced PNG: whole only")
         << "i.png" << interlacedPng(image) << full << false << false;
-    QTest::newRow("TIFF: whole only")
-        << "a.tif" << encoded(image, "tiff") << full << false << false;
+    QTest::newRow("TIFF in strips: reduced, no parts")
+        << "a.tif" << encoded(image, "tiff") << full << true << false;
+    QTest::newRow("tiled TIFF") << "t.tif" << tiledTiff(image) << full << true << true;
     QTest::newRow("WebP: whole only")
         << "a.webp" << encoded(image, "webp") << full << false << false;
     // A small JPEG claiming 20000x15000: decoded as far as its data goes, never more.
@@ -221,14 +255,17 @@ void TestHugePictures::beyondTheBudget() {
 void TestHugePictures::streamedLikeWholeDecode_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    const QImage image = photo(900, 700);
+    const QImage image = photo(800, 600);
     QTest::newRow("JPEG") << "s.jpg" << encoded(image, "jpeg");
     QTest::newRow("PNG") << "s.png" << encoded(image, "png");
-    QTest::newRow("PNG with transparency") << "st.png" << encoded(photo(900, 700, true), "png");
+    QTest::newRow("PNG with transparency") << "st.png" << encoded(photo(800, 600, true), "png");
     QImage tagged = image;
     tagged.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     QTest::newRow("JPEG in Adobe RGB") << "adobe.jpg" << encoded(tagged, "jpeg");
     QTest::newRow("PNG in Adobe RGB") << "adobe.png" << encoded(tagged, "png");
+    QTest::newRow("TIFF") << "s.tif" << encoded(image, "tiff");
+    QTest::newRow("TIFF with transparency") << "st.tif" << encoded(photo(800, 600, true), "tiff");
+    QTest::newRow("tiled TIFF") << "s2.tif" << tiledTiff(image);
 }
 
 // Reduced row by row, a picture looks as it does reduced whole: the same colours (profiles
@@ -251,9 +288,19 @@ void TestHugePictures::streamedLikeWholeDecode() {
 
 // Tiles decoded by regions hold exactly the pixels of a whole decode at the same place, at the
 // edges of the picture too.
+void TestHugePictures::tilesEqualWholeDecode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QImage image = photo(3000, 2000);
+    QTest::newRow("JPEG") << "region.jpg" << encoded(image, "jpeg");
+    QTest::newRow("tiled TIFF") << "region.tif" << tiledTiff(image);
+}
+
 void TestHugePictures::tilesEqualWholeDecode() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
     setImageAllocationLimitMB(8); // 3000x2000 needs 23 MB
-    const std::string path = write("region.jpg", encoded(photo(3000, 2000), "jpeg"));
+    const std::string path = write(name, bytes);
     const DecodedPicture real = decodePicture(path, rulesFor(FitReal));
     QVERIFY(real.picture && real.picture->tiles());
     TileCache& tiles = *real.picture->tiles();

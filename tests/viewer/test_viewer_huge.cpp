@@ -90,7 +90,8 @@ void TestViewerHuge::pointedPictureIsShownOrNoted_data() {
     QTest::addColumn<bool>("shown");
     QTest::newRow("JPEG: fitted") << "m.jpg" << true;
     QTest::newRow("PNG: fitted") << "m.png" << true;
-    QTest::newRow("TIFF: refused with a note") << "m.tif" << false;
+    QTest::newRow("TIFF: fitted") << "m.tif" << true;
+    QTest::newRow("WebP: refused with a note") << "m.webp" << false;
 }
 
 // `lumora FILE` on a picture beyond the budget, between two small ones of its folder.
