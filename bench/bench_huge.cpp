@@ -8,6 +8,8 @@
 //         all in after it, and until the margin around it is too
 // The files are deleted at the end.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_huge [scratch folder, default /tmp/lumora-huge]
+//      ./bench_huge write FILE W H: one such JPEG (for bench_startup), left for the caller to
+//      delete
 #include "display/core/DecodeSize.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,8 +35,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +133,12 @@ DecodeRules rulesFor(int mode) {
     return decodeRulesFor(base, kWindow, 1.0);
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 double msSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
@@ -209,10 +216,9 @@ int runOne(const QString& path, const QString& how) {
     return 0;
 }
 
-// A child process's wall time and peak resident memory.
+// A child process's wall time and what it printed.
 struct Run {
     double ms = 0;
-    long maxRssKiB = 0;
     QString output;
 };
 
@@ -226,9 +232,6 @@ Run runChild(const QString& program, const QStringList& args) {
     Run run;
     run.ms = msSince(t);
     run.output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage); // the largest of the children so far
-    run.maxRssKiB = usage.ru_maxrss;
     return run;
 }
 
@@ -238,6 +241,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == "one") return runOne(args[2], args[3]);
+    if (args.size() >= 5 && args[1] == "write") // one JPEG, for timing the program's own start
+        return writeJpeg(args[2], args[3].toInt(), args[4].toInt()) ? 0 : 1;
 
     const QString dir = args.size() >= 2 ? args[1] : QStringLiteral("/tmp/lumora-huge");
     QDir().mkpath(dir);
@@ -262,20 +267,29 @@ int main(int argc, char** argv) {
         std::printf("%s: %dx%d, %lld MB, written in %.1f s\n", c.name, c.w, c.h,
                     QFileInfo(path).size() / 1000000, msSince(t) / 1000);
         std::fflush(stdout);
-        if (!c.png) {
-            std::vector<double> floor;
-            for (int i = 0; i < 3; ++i)
-                floor.push_back(
+        // The floor and the decode taken in turns, so that a busy moment of the machine falls
+        // on both.
+        const int runs = c.png ? 2 : qint64(c.w) * c.h > 500000000 ? 3 : 5;
+        std::vector<double> floors, fits, ratios;
+        for (int i = 0; i < runs; ++i) {
+            if (!c.png) {
+                floors.push_back(
                     runChild("djpeg", {"-scale", "1/8", "-outfile", "/dev/null", path}).ms);
-            std::sort(floor.begin(), floor.end());
-            std::printf("  floor djpeg -scale 1/8: %.0f ms (median of 3)\n", floor[1]);
-        }
-        std::vector<double> fits;
-        for (int i = 0; i < 3; ++i) {
+            }
             const Run r = runChild(app.applicationFilePath(), {"one", path, "fit"});
-            std::printf("  fit: %s\n", qPrintable(r.output));
+            fits.push_back(r.output.section(' ', 0, 0).toDouble());
+            std::printf("  fit: %s", qPrintable(r.output));
+            if (!c.png) {
+                ratios.push_back(fits.back() / floors.back());
+                std::printf("   floor (djpeg -scale 1/8) %.0f ms: %.2fx", floors.back(),
+                            ratios.back());
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
+        if (!c.png)
+            std::printf("  median: fit %.0f ms, floor %.0f ms, ratio %.2fx\n", median(fits),
+                        median(floors), median(ratios));
         if (c.real) {
             const Run r = runChild(app.applicationFilePath(), {"one", path, "real"});
             std::printf("  real: %s\n", qPrintable(r.output));
