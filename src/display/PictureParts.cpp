@@ -53,9 +53,11 @@ void MainWindow::TileTimer_Action() {
         return;
     }
     const TileCache& tiles = *CurPixmap->source()->tiles();
-    const bool settled = tiles.pendingCount() == 0;
     if (tiles.generation() != m_tilesDrawn) drawParts();
-    if (settled) TileTimer->setMode(Timer::ModeOff);
+    // Tiles given up by a decode that was stopped for a newer view are asked again.
+    if (tiles.pendingCount() == 0) requestTiles();
+    if (tiles.pendingCount() == 0 && tiles.generation() == m_tilesDrawn)
+        TileTimer->setMode(Timer::ModeOff);
 }
 
 void MainWindow::noteTooLarge(const FolderItemPtr& file) {

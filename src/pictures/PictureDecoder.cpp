@@ -156,8 +156,8 @@ void limitToStatedLength(CancellableFile& device) {
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
 
-// The tiles of a picture shown by its parts: a 4096-pixel square of them.
-constexpr qint64 kTileCapBytes = 64LL * 1024 * 1024;
+// The tiles of a picture shown by its parts: enough for a 4K screen and the tiles around it.
+constexpr qint64 kTileCapBytes = 128LL * 1024 * 1024;
 
 qint64 allocationBudget() {
     return qint64(QImageReader::allocationLimit()) * 1024 * 1024;

@@ -56,6 +56,7 @@ bool decodeTiles(TileCache& tiles, const std::vector<QPoint>& wanted,
     for (const QPoint& p : wanted)
         area = area.united(tiles.rectOf(p));
     const bool ok = !area.isEmpty() && decodeFromFile(tiles, area, cancelled, memoryLimit);
-    tiles.release(wanted); // those that came are kept already
+    // Those that came are kept already; the rest failed unless the decode was stopped.
+    tiles.release(wanted, !ok && !(cancelled && cancelled->load()));
     return ok;
 }

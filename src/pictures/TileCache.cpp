@@ -52,17 +52,20 @@ std::vector<QPoint> TileCache::claimMissing(const std::vector<QPoint>& wanted) {
     std::vector<QPoint> out;
     for (const QPoint& p : wanted) {
         const Key key{p.x(), p.y()};
-        if (m_tiles.count(key) || m_pending.count(key)) continue;
+        if (m_tiles.count(key) || m_pending.count(key) || m_failed.count(key)) continue;
         m_pending.insert(key);
         out.push_back(p);
     }
     return out;
 }
 
-void TileCache::release(const std::vector<QPoint>& tiles) {
+void TileCache::release(const std::vector<QPoint>& tiles, bool failed) {
     std::lock_guard lock(m_mutex);
-    for (const QPoint& p : tiles)
-        m_pending.erase({p.x(), p.y()});
+    for (const QPoint& p : tiles) {
+        const Key key{p.x(), p.y()};
+        if (!m_pending.erase(key)) continue; // decoded and kept
+        if (failed) m_failed.insert(key);
+    }
 }
 
 int TileCache::pendingCount() const {

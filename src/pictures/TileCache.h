@@ -39,10 +39,12 @@ public:
     // Changes whenever a tile arrives.
     int generation() const { return m_generation.load(); }
 
-    // Of `wanted`, those neither kept nor being decoded; they are marked as being decoded.
+    // Of `wanted`, those neither kept, nor being decoded, nor known not to decode; they are
+    // marked as being decoded.
     std::vector<QPoint> claimMissing(const std::vector<QPoint>& wanted);
-    // Tiles claimed but not decoded after all (a cancel, a failure).
-    void release(const std::vector<QPoint>& tiles);
+    // Tiles claimed but not decoded after all: stopped (they may be asked again), or failed (a
+    // file cut short: asking again would only fail again).
+    void release(const std::vector<QPoint>& tiles, bool failed = false);
     int pendingCount() const;
 
 private:
@@ -60,6 +62,7 @@ private:
     std::map<Key, Kept> m_tiles;
     std::list<Key> m_uses; // most recently drawn first
     std::set<Key> m_pending;
+    std::set<Key> m_failed;
     qint64 m_bytes = 0;
     std::atomic<int> m_generation{0};
 };

@@ -325,7 +325,8 @@ void TestHugePictures::tilesEqualWholeDecode() {
     }
 }
 
-// A file rewritten after its picture was opened gives no tiles: they would not fit the rest.
+// A file rewritten after its picture was opened gives no tiles: they would not fit the rest,
+// and they are not tried again.
 void TestHugePictures::tilesOfAnotherVersionAreNotMade() {
     setImageAllocationLimitMB(8);
     const std::string path = write("changed.jpg", encoded(photo(3000, 2000), "jpeg"));
@@ -338,6 +339,13 @@ void TestHugePictures::tilesOfAnotherVersionAreNotMade() {
     QVERIFY(!decodeTiles(tiles, wanted, nullptr, budgetBytes()));
     QVERIFY(tiles.tile({1, 1}).isNull());
     QCOMPARE(tiles.pendingCount(), 0);
+    QVERIFY(tiles.claimMissing(wanted).empty()); // not asked again and again
+    // A stopped decode is no failure: its tiles are asked again.
+    const std::vector<QPoint> other{{2, 2}};
+    QCOMPARE(tiles.claimMissing(other).size(), size_t(1));
+    const std::atomic<bool> stopped{true};
+    QVERIFY(!decodeTiles(tiles, other, &stopped, budgetBytes()));
+    QCOMPARE(tiles.claimMissing(other).size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestHugePictures)
