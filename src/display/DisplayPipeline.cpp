@@ -86,7 +86,9 @@ bool MainWindow::display(const FolderItemPtr& f) {
     }
     if (m_walkOnly) return false; // keys are walking past: whether it can be shown is enough
     if (Canvas1->isHidden()) {
-        if (isPicture) pictureLoader().readAhead({t->nativePath()}, decodeRules());
+        // A picture beyond the allocation budget costs nothing until it is shown.
+        if (isPicture && !pictureLoader().isBeyondBudget(t->nativePath()))
+            pictureLoader().readAhead({t->nativePath()}, decodeRules());
         return false;
     }
 

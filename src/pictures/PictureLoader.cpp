@@ -159,6 +159,12 @@ bool PictureLoader::isTooLarge(const std::filesystem::path& path) {
     return facts && facts->tooLarge;
 }
 
+bool PictureLoader::isBeyondBudget(const std::filesystem::path& path) {
+    const QSize size = knownSize(path);
+    const qint64 budget = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return budget > 0 && qint64(size.width()) * size.height() * 4 > budget;
+}
+
 bool PictureLoader::isPicture(const std::filesystem::path& path, const DecodeRules& rules) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return false;

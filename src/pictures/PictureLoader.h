@@ -42,6 +42,9 @@ public:
     // Whether a picture decoder knew the file as last read but its pixels cannot be had within
     // the allocation budget. Asks only what load() or isPicture() found.
     bool isTooLarge(const std::filesystem::path& path);
+    // Whether the file's full size, as last found, is beyond the allocation budget (shown by
+    // a streamed or tiled decode, or refused). Asks only what load() or isPicture() found.
+    bool isBeyondBudget(const std::filesystem::path& path);
     // Whether the file decodes as a picture, told by its header: for when nothing is drawn.
     bool isPicture(const std::filesystem::path& path, const DecodeRules& rules);
 

@@ -47,6 +47,7 @@ private slots:
     void pointedPictureIsShownOrNoted();
     void actualSizeByTilesFillsInAsItScrolls();
     void actualSizeWithoutPartsSaysItsScale();
+    void hiddenCostsNothingUntilShown();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -188,6 +189,25 @@ void TestViewerHuge::actualSizeWithoutPartsSaysItsScale() {
     w.Canvas1_MouseDown(100, 100);
     QVERIFY(w.CurPicture);
     QVERIFY(w.CurPicture->image().sizeInBytes() <= 8 * 1024 * 1024);
+}
+
+// In hide mode only the header is read: the picture is known to be one, and nothing is decoded
+// until it is shown.
+void TestViewerHuge::hiddenCostsNothingUntilShown() {
+    const QString path = m_tree->filePath("hidden.jpg");
+    QVERIFY(detailed(800, 600).save(path));
+    setImageAllocationLimitMB(1);
+    MainWindow w;
+    w.show();
+    QVERIFY(w.BevelHide->Value());
+    QCOMPARE(w.display(FolderItem::fromPath(path)), false);
+    w.pictureLoader().waitForReadAhead();
+    QCOMPARE(w.pictureLoader().decodeCount(), 0);
+    w.BevelHide->setValue(false);
+    w.changeShowHide();
+    QCOMPARE(w.display(FolderItem::fromPath(path)), false);
+    QCOMPARE(w.pictureLoader().decodeCount(), 1);
+    QVERIFY(w.Canvas1->Backdrop());
 }
 
 QTEST_MAIN(TestViewerHuge)
