@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <memory>
+#include <new>
 
 #include <unistd.h>
 
@@ -55,7 +56,13 @@ bool decodeTiles(TileCache& tiles, const std::vector<QPoint>& wanted,
     QRect area;
     for (const QPoint& p : wanted)
         area = area.united(tiles.rectOf(p));
-    const bool ok = !area.isEmpty() && decodeFromFile(tiles, area, cancelled, memoryLimit);
+    bool ok = false;
+    // Memory that cannot be had means tiles not shown, never the end of the viewer.
+    try {
+        ok = !area.isEmpty() && decodeFromFile(tiles, area, cancelled, memoryLimit);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
     // Those that came are kept already; the rest failed unless the decode was stopped.
     tiles.release(wanted, !ok && !(cancelled && cancelled->load()));
     return ok;
