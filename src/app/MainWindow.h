@@ -412,10 +412,11 @@ private:
     std::unique_ptr<PictureLoader> m_loader;
     std::unique_ptr<InputQueue> m_input;
     bool m_servingInput = false;
-    bool m_walkOnly = false; // display only checks that the entry can be shown
-    QString m_pictureNote;   // said in the title after the path: a picture's size kept it out
-    int m_tilesDrawn = -1;   // the tile generation last drawn
-    FolderItemPtr m_awaited; // walked to, drawn once decoded
+    bool m_walkOnly = false;      // display only checks that the entry can be shown
+    QString m_pictureNote;        // said in the title after the path: a picture's size kept it out
+    std::string m_tooLargeLogged; // the last file logged as refused for its size
+    int m_tilesDrawn = -1;        // the tile generation last drawn
+    FolderItemPtr m_awaited;      // walked to, drawn once decoded
     FolderItemPtr m_predicted;
     QElapsedTimer m_lastStep;
     int m_stepGapMs = 0; // smoothed time between quick steps

@@ -10,6 +10,7 @@
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QtDebug>
 
@@ -65,7 +66,11 @@ void MainWindow::noteTooLarge(const FolderItemPtr& file) {
     m_pictureNote = QString::fromUtf8("   【画像が大きすぎて表示できません（%1×%2）】")
                         .arg(size.width())
                         .arg(size.height());
-    qWarning().noquote() << QString::fromUtf8("画像が大きすぎて表示できません:")
-                         << QString::fromStdString(file->nativePath().string()) << size.width()
-                         << "x" << size.height();
+    if (m_tooLargeLogged == file->nativePath().native()) return; // shown again: logged once
+    m_tooLargeLogged = file->nativePath().native();
+    qWarning().noquote() << QString::fromUtf8("画像が大きすぎて表示できません（%1×%2）: %3")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QFile::decodeName(
+                                    QByteArray::fromStdString(file->nativePath().string())));
 }
