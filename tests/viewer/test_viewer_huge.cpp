@@ -45,6 +45,7 @@ private slots:
     void cleanup();
     void pointedPictureIsShownOrNoted_data();
     void pointedPictureIsShownOrNoted();
+    void actualSizeByTilesFillsInAsItScrolls_data();
     void actualSizeByTilesFillsInAsItScrolls();
     void actualSizeWithoutPartsSaysItsScale();
     void hiddenCostsNothingUntilShown();
@@ -129,7 +130,15 @@ void TestViewerHuge::pointedPictureIsShownOrNoted() {
 // "Real" on a JPEG beyond the budget: its tiles are decoded on a worker and drawn where the
 // full picture would be; a drag moves what is there at once and the new tiles fill in. The
 // scale and the drag bounds are those of the full picture, and it is never held whole.
+void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls_data() {
+    QTest::addColumn<int>("rotation"); // the user's quarter turns
+    QTest::newRow("upright") << 0;
+    QTest::newRow("turned right") << 1;
+    QTest::newRow("turned left") << 3;
+}
+
 void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
+    QFETCH(int, rotation);
     const QImage image = detailed(3000, 2000);
     const QString path = m_tree->filePath("wide.jpg");
     QVERIFY(image.save(path, "JPEG", 95));
@@ -142,11 +151,12 @@ void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
     w.BevelHide->setValue(false);
     w.changeShowHide();
     w.BevelFit->setMenuValue(FitReal);
+    w.BevelRotate->setMenuValue(rotation);
     QCOMPARE(w.display(FolderItem::fromPath(path)), false);
     QVERIFY(w.showsByParts());
     QCOMPARE(w.RatioText->text(), QStringLiteral("100%"));
     QVERIFY(w.DragOk);
-    QCOMPARE(w.CurW, 3000);
+    QCOMPARE(w.CurW, rotation % 2 ? 2000 : 3000);
     QCOMPARE(w.TileTimer->Mode(), int(Timer::ModeMultiple));
     w.pictureLoader().waitForReadAhead();
     w.TileTimer->fire();
@@ -158,11 +168,11 @@ void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
     QVERIFY(!w.CurPicture);
     w.Canvas1_MouseDown(100, 100);
     setMouseButtonDownForTesting(true);
-    setPointerPositionForTesting(w.Canvas1->mapToGlobal(QPoint(-600, -400)));
+    setPointerPositionForTesting(w.Canvas1->mapToGlobal(QPoint(-300, -200)));
     const int xp = w.Xp, yp = w.Yp;
     w.Timer3->fire();
-    QCOMPARE(w.Xp, xp - 700);
-    QCOMPARE(w.Yp, yp - 500);
+    QCOMPARE(w.Xp, xp - 400);
+    QCOMPARE(w.Yp, yp - 300);
     w.pictureLoader().waitForReadAhead();
     w.TileTimer->fire();
     checkDrawn(w, whole);
