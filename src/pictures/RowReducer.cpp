@@ -108,7 +108,8 @@ private:
 
     void writeRow(const float* acc) {
         auto* out = reinterpret_cast<quint32*>(m_result.scanLine(m_outRow++));
-        const auto channel = [](float v) { return quint32(std::clamp(std::lround(v), 0L, 255L)); };
+        // Sums of non-negative weights of bytes: rounding by adding a half is enough.
+        const auto channel = [](float v) { return std::min(quint32(v + 0.5f), 255u); };
         for (int x = 0; x < m_result.width(); ++x) {
             const float* a = acc + size_t(x) * 4;
             out[x] = channel(a[0]) | channel(a[1]) << 8 | channel(a[2]) << 16 | channel(a[3]) << 24;
