@@ -103,8 +103,10 @@ bool MainWindow::display(const FolderItemPtr& f) {
     req.skipEraseBackground = Globals::skipEraseBackground;
     // At actual size, a picture too large for memory and without parts to decode is shown at
     // the largest size that fits: laid out at that size, its scale said in the label.
-    const bool reducedForMemory = req.mode == FitReal && !req.isMovie && p->isReduced() &&
-                                  !p->tiles() && !p->image().isNull();
+    // (An outline picture rendered for a dense screen has more pixels than its size, not fewer.)
+    const bool reducedForMemory = req.mode == FitReal && !req.isMovie && !p->tiles() &&
+                                  !p->image().isNull() && p->image().width() < p->Width() &&
+                                  p->image().height() < p->Height();
     if (reducedForMemory) {
         req.W = p->image().width();
         req.H = p->image().height();
