@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
     const QImage image = sample();
     QImage tagged = image;
     tagged.setColorSpace(QColorSpace::ProPhotoRgb);
+    // Beyond the target's 8 MB budget but small as files: the streamed and tiled paths.
+    const QImage huge = image.scaled(1600, 1400);
 
     struct Seed {
         const char* name;
@@ -166,6 +168,9 @@ int main(int argc, char** argv) {
         {"dng_preview_reduced", Dng, 0x02, dng(image)},
         {"dng_sensor_real", None, 0x00, dng(QImage())},
         {"dng_header_only", Tif, 0x01, dng(image)},
+        {"jpeg_huge_fitted", Jpg, 0x02, encoded(huge, "jpeg")},
+        {"jpeg_huge_tiles", Jpg, 0x00, encoded(huge, "jpeg")},
+        {"png_huge_fitted", Png, 0x04, encoded(huge, "png")},
     };
     int missing = 0;
     for (const Seed& s : seeds) {

@@ -6,9 +6,12 @@
 // The file is written under a name with that suffix and opened by decodePicture with the
 // viewer's own rules (decodeRulesFor): the EXIF orientation read from the open file, and the
 // decode size and drawn size of a window, so that the reduced JPEG decode, the reductions and the
-// outline rendering run as well as the full decode and the header-only read of hide mode.
+// outline rendering run as well as the full decode and the header-only read of hide mode. A
+// picture beyond the budget is reduced row by row or, at actual size, decoded by its tiles.
 #include "display/core/DecodeSize.h"
 #include "pictures/PictureDecoder.h"
+#include "pictures/RegionDecoder.h"
+#include "pictures/TileCache.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -98,7 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (headerOnly && d.picture) __builtin_trap();
-    if (d.picture) {
+    if (d.picture && d.picture->tiles()) {
+        // Shown by its parts: a tile of each corner and of the middle, as a view asks them.
+        TileCache& tiles = *d.picture->tiles();
+        const QSize full = tiles.fullSize();
+        if (full != d.facts.fullSize) __builtin_trap();
+        const QRect view(full.width() / 2, full.height() / 2, 700, 500);
+        std::vector<QPoint> wanted = tiles.tilesIn(view);
+        wanted.push_back({0, 0});
+        wanted.push_back(
+            {(full.width() - 1) / TileCache::kTile, (full.height() - 1) / TileCache::kTile});
+        wanted = tiles.claimMissing(wanted);
+        decodeTiles(tiles, wanted, nullptr, LimitMB * 1024 * 1024);
+        if (tiles.pendingCount() != 0) __builtin_trap();
+        for (const QPoint& p : wanted) {
+            const QImage tile = tiles.tile(p);
+            if (!tile.isNull() && tile.size() != tiles.rectOf(p).size()) __builtin_trap();
+        }
+    } else if (d.picture) {
         const QImage& pixels = d.picture->image();
         if (pixels.isNull() || pixels.sizeInBytes() > LimitMB * 1024 * 1024) __builtin_trap();
     }

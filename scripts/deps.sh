@@ -7,9 +7,9 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev qt6-image-fo
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-ipafont-gothic
   xvfb xauth imagemagick libheif-dev libheif1 libjxl-dev libraw-dev libqt6svg6 libicu-dev
-  libwebp-dev)
+  libwebp-dev libjpeg62-turbo-dev libpng-dev libtiff-dev)
 test_pkgs=(xdotool ffmpeg clang-format desktop-file-utils appstream dpkg-dev
-  librsvg2-bin clang libclang-rt-14-dev lintian xclip)
+  librsvg2-bin clang libclang-rt-14-dev lintian xclip libjpeg-turbo-progs)
 
 pkgs=("${run_pkgs[@]}")
 if [[ "${1:-run}" == test ]]; then

@@ -96,7 +96,7 @@ void MainWindow::setTitle() {
         setWindowTitle(QString());
         return;
     }
-    QString title = Globals::perfectPath(CurFile);
+    QString title = Globals::perfectPath(CurFile) + m_pictureNote;
     if (CurMovie) {
         title += MovieReady
                      ? QString::fromUtf8("   【動画を開始できます】")

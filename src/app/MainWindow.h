@@ -261,6 +261,16 @@ public:
     bool Canvas1_MouseWheel(int x, int y, int deltaX, int deltaY);
     void Timer3_Action();
     void stopDragging(); // the picture changed under a drag
+
+    // --- Pictures too large to be held whole (display/PictureParts.cpp) ---
+    // At actual size such a picture is drawn from tiles decoded on a worker as it is shown and
+    // scrolled; TileTimer draws them in as they come.
+    bool showsByParts() const;
+    void requestTiles();
+    void drawParts(); // the view of such a picture, from the tiles there are
+    void TileTimer_Action();
+    // A picture refused for its size: said in the title and the log.
+    void noteTooLarge(const FolderItemPtr& file);
     void SpinIndicator_MouseDrag(int x, int y);
     void SpinIndicator_MouseUp(int x, int y);
     void openMoviePlayer();
@@ -367,6 +377,7 @@ public:
     Timer* Timer6 = nullptr;
     Timer* Timer7 = nullptr;
     Timer* PictureWaitTimer = nullptr; // 10 ms while a walked-to picture is being decoded
+    Timer* TileTimer = nullptr;        // 30 ms while tiles of the shown picture are decoded
 
     static const QColor kBackgroundColour;
 
@@ -416,8 +427,11 @@ private:
     std::unique_ptr<PictureLoader> m_loader;
     std::unique_ptr<InputQueue> m_input;
     bool m_servingInput = false;
-    bool m_walkOnly = false; // display only checks that the entry can be shown
-    FolderItemPtr m_awaited; // walked to, drawn once decoded
+    bool m_walkOnly = false;      // display only checks that the entry can be shown
+    QString m_pictureNote;        // said in the title after the path: a picture's size kept it out
+    std::string m_tooLargeLogged; // the last file logged as refused for its size
+    int m_tilesDrawn = -1;        // the tile generation last drawn
+    FolderItemPtr m_awaited;      // walked to, drawn once decoded
     FolderItemPtr m_predicted;
     QElapsedTimer m_lastStep;
     int m_stepGapMs = 0; // smoothed time between quick steps

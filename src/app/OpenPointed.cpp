@@ -4,7 +4,9 @@
 
 #include "app/core/CommandLine.h"
 #include "folder/FolderRefPopupMenu.h"
+#include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/MsgBox.h"
 
@@ -41,7 +43,22 @@ void MainWindow::openPointedAt(const FolderItemPtr& folder, const FolderItemPtr&
     if (file && BaseFolder && FolderItem::sameEntry(BaseFolder, folder)) {
         if (FolderPopup[0]->ListIndex() != 0) FolderPopup[0]->setListIndex(0); // its own files
         // The walk starts at the file: it, or the next file of its folder that can be shown.
-        dispValid(searchFilePopup(file), 1, false);
+        // A picture too large to be shown is still the one asked for: it stays selected with
+        // its note, never replaced by the next picture.
+        const int row = searchFilePopup(file);
+        const FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(file) : file;
+        if (row >= 0 && t && !pictureLoader().isPicture(t->nativePath(), decodeRules()) &&
+            pictureLoader().isTooLarge(t->nativePath())) {
+            PreventFilePopupChange = true;
+            FilePopup->setListIndex(row);
+            PreventFilePopupChange = false;
+            CurFile = file;
+            clearCanvas();
+            noteTooLarge(t);
+            setTitle();
+        } else {
+            dispValid(row, 1, false);
+        }
     }
     // The user asked to see it.
     BevelHide->setValue(false);

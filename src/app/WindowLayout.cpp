@@ -436,4 +436,6 @@ void MainWindow::createTimers() {
     Timer5->setMode(Timer::ModeSingle);
     PictureWaitTimer = make(10);
     PictureWaitTimer->Action = [this](Timer*) { PictureWaitTimer_Action(); };
+    TileTimer = make(30);
+    TileTimer->Action = [this](Timer*) { TileTimer_Action(); };
 }

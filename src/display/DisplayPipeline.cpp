@@ -37,6 +37,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
     stopDragging();
     holdAnimationFor(f);
     CurFile = f;
+    m_pictureNote.clear();
     FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(f) : f;
     if (!t) return true;
 
@@ -80,10 +81,16 @@ bool MainWindow::display(const FolderItemPtr& f) {
         }
         KindMark->setFillColor(kMarkMovie);
     }
-    if (!isPicture && !p) return true;
+    if (!isPicture && !p) {
+        if (!hideMode && !m_walkOnly && pictureLoader().isTooLarge(t->nativePath()))
+            noteTooLarge(t);
+        return true;
+    }
     if (m_walkOnly) return false; // keys are walking past: whether it can be shown is enough
     if (Canvas1->isHidden()) {
-        if (isPicture) pictureLoader().readAhead({t->nativePath()}, decodeRules());
+        // A picture beyond the allocation budget costs nothing until it is shown.
+        if (isPicture && !pictureLoader().isBeyondBudget(t->nativePath()))
+            pictureLoader().readAhead({t->nativePath()}, decodeRules());
         return false;
     }
 
@@ -96,7 +103,24 @@ bool MainWindow::display(const FolderItemPtr& f) {
     req.orientation = orientation;
     req.isMovie = CurMovie != nullptr;
     req.skipEraseBackground = Globals::skipEraseBackground;
-    const DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+    // At actual size, a picture too large for memory and without parts to decode is shown at
+    // the largest size that fits: laid out at that size, its scale said in the label.
+    // (An outline picture rendered for a dense screen has more pixels than its size, not fewer.)
+    const bool reducedForMemory = req.mode == FitReal && !req.isMovie && !p->tiles() &&
+                                  !p->image().isNull() && p->image().width() < p->Width() &&
+                                  p->image().height() < p->Height();
+    if (reducedForMemory) {
+        req.W = p->image().width();
+        req.H = p->image().height();
+    }
+    DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+    if (reducedForMemory) {
+        g.scale = double(req.W) / p->Width();
+        g.ratioText = formatRatio(g.scale);
+        m_pictureNote =
+            QString::fromUtf8("   【原寸はメモリに収まらないため縮小して表示しています】");
+    }
+    if (!(req.mode == FitReal && p->tiles())) pictureLoader().stopTiles();
 
     RatioText->setText(g.ratioText);
     DragOk = g.dragOk;
@@ -130,6 +154,10 @@ bool MainWindow::display(const FolderItemPtr& f) {
         shape->drawInto(painter, g.centerX, g.centerY);
     }
     if (req.mode == FitReal && DragOk) DragReady = false;
+    if (req.mode == FitReal && p->tiles()) {
+        drawParts(); // placed as every later drawing of it, from the scroll position
+        requestTiles();
+    }
     animateShown(f, t, animated, shape, QPoint(g.centerX, g.centerY),
                  QSize(g.canvasWidth, g.canvasHeight));
 

@@ -58,6 +58,12 @@ void MainWindow::Canvas1_MouseExit() {
 
 // Copies the flat picture into the canvas's backdrop at the scroll position.
 void MainWindow::drawScrolledPicture() {
+    if (showsByParts()) {
+        // Drawn from the tiles there are, never as one flat picture of its full size.
+        drawParts();
+        requestTiles();
+        return;
+    }
     if (!CurPicture || !workPicture) return;
     QPainter painter(&workPicture->image());
     painter.drawImage(Xp, Yp, CurPicture->image());
@@ -91,9 +97,11 @@ bool MainWindow::Canvas1_MouseDown(int x, int y) {
             Direction = 0;
             initButtons();
         }
-        CurPicture = std::make_shared<Picture>(std::max(CurW, 1), std::max(CurH, 1));
-        CurPicture->image().fill(kBackgroundColour);
-        if (CurPixmap) {
+        CurPicture = showsByParts()
+                         ? nullptr
+                         : std::make_shared<Picture>(std::max(CurW, 1), std::max(CurH, 1));
+        if (CurPicture) CurPicture->image().fill(kBackgroundColour);
+        if (CurPicture && CurPixmap) {
             QPainter painter(&CurPicture->image());
             CurPixmap->drawInto(painter, CurW / 2, CurH / 2);
         }

@@ -1,5 +1,7 @@
 #include "pictures/PictureCache.h"
 
+#include "pictures/TileCache.h"
+
 #include <algorithm>
 
 namespace {
@@ -50,9 +52,23 @@ PicturePtr PictureCache::find(const FileIdentity& id, QSize pixelSize) {
     return nullptr;
 }
 
+PicturePtr PictureCache::largestOf(const FileIdentity& id) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_byPath.find(id.path);
+    if (it == m_byPath.end()) return nullptr;
+    PicturePtr best;
+    for (const EntryList::iterator& e : it->second) {
+        if (!(e->id == id) || e->picture->tiles()) continue;
+        if (!best || e->picture->image().width() > best->image().width()) best = e->picture;
+    }
+    return best;
+}
+
 void PictureCache::put(const FileIdentity& id, QSize pixelSize, PicturePtr picture) {
     if (!picture) return;
-    const qint64 bytes = picture->image().sizeInBytes();
+    // The tiles of a picture shown by its parts may grow up to their cap.
+    const qint64 bytes =
+        picture->image().sizeInBytes() + (picture->tiles() ? picture->tiles()->capBytes() : 0);
     if (bytes > m_budget) return;
     std::lock_guard lock(m_mutex);
     auto it = m_byPath.find(id.path);

@@ -19,6 +19,7 @@ struct PictureFacts {
     bool scalable = false;  // drawn from outlines (SVG): rendered at the drawn size, even larger
     bool claimed = false;   // a picture decoder knew the file by its content, even if it failed
     bool animated = false;  // more frames follow (GIF, WebP, JPEG XL); known once decoded
+    bool tooLarge = false;  // claimed, but its pixels cannot be had within the allocation budget
 };
 
 // Decoded pictures kept for showing again, least recently used first out once their pixels pass
@@ -32,6 +33,8 @@ public:
     void putFacts(const FileIdentity& id, const PictureFacts& facts);
 
     PicturePtr find(const FileIdentity& id, QSize pixelSize);
+    // The largest picture kept of this version of a file, whatever its size; nullptr if none.
+    PicturePtr largestOf(const FileIdentity& id);
     // A picture larger than the whole budget is not kept.
     void put(const FileIdentity& id, QSize pixelSize, PicturePtr picture);
 

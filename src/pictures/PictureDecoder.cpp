@@ -5,6 +5,7 @@
 #include "pictures/ColourProfile.h"
 #include "pictures/DecodeSteps.h"
 #include "pictures/HeifDecoder.h"
+#include "pictures/HugePictureDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "pictures/RawDecoder.h"
 #include "platform/files/RegularFile.h"
@@ -69,7 +70,11 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     // broken files: MNG files are not shown.
     if (reader.format() == "mng") return result;
     const QSize full = reader.size();
-    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) return result;
+    if (full.isValid() && !withinAllocationLimit(full, reader.imageFormat())) {
+        facts.fullSize = full;
+        facts.tooLarge = true;
+        return result;
+    }
     result.recognised = true;
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
@@ -121,7 +126,11 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
     facts.orientation = 1;
     Reading result;
     const AcceptSize accept = [&](QSize full) {
-        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) return false;
+        if (!withinAllocationLimit(full, QImage::Format_ARGB32)) {
+            facts.fullSize = full;
+            facts.tooLarge = true;
+            return false;
+        }
         result.recognised = true;
         facts.fullSize = full;
         return rules != nullptr; // header only: the size is all that was wanted
@@ -198,6 +207,26 @@ void addMissingTgaFooter(CancellableFile& device, const QByteArray& suffix) {
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled);
 
+// The tiles of a picture shown by its parts: enough for a 4K screen and the tiles around it.
+constexpr qint64 kTileCapBytes = 128LL * 1024 * 1024;
+
+qint64 allocationBudget() {
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
+DecodedPicture fromHuge(DecodedPicture out, HugeReading huge, const DecodeRules& rules,
+                        bool headerOnly, const std::atomic<bool>* cancelled) {
+    if (cancelled && cancelled->load()) {
+        out.cancelled = true;
+        return out;
+    }
+    if (headerOnly || !out.facts.isPicture) return out;
+    out.pixelSize = plannedPixelSize(rules, out.facts);
+    out.picture = std::make_shared<Picture>(std::move(huge.image), out.facts.fullSize);
+    out.picture->setTiles(std::move(huge.tiles));
+    return out;
+}
+
 } // namespace
 
 QSize plannedPixelSize(const DecodeRules& rules, const PictureFacts& facts) {
@@ -249,6 +278,11 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     // The suffix picks the decoder first (some formats have no signature); a file whose
     // content does not match its suffix is then tried by its content.
     const DecodeRules* decodeRules = headerOnly ? nullptr : &rules;
+    if (std::optional<HugeReading> huge =
+            out.id ? readHugePicture(device, path, *out.id, decodeRules, out.facts,
+                                     allocationBudget(), kTileCapBytes)
+                   : std::nullopt)
+        return fromHuge(std::move(out), std::move(*huge), rules, headerOnly, cancelled);
     const QByteArray suffix = suffixOf(path);
     Reading r;
     if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
@@ -264,7 +298,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         out.cancelled = true;
         return out;
     }
-    out.facts.claimed = r.recognised;
+    out.facts.claimed = r.recognised || out.facts.tooLarge;
     out.facts.isPicture =
         headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;

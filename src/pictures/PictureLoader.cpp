@@ -1,5 +1,10 @@
 #include "pictures/PictureLoader.h"
 
+#include "pictures/RegionDecoder.h"
+#include "pictures/TileCache.h"
+
+#include <QImageReader>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -77,8 +82,19 @@ PictureLoader::Result PictureLoader::fromCache(const FileIdentity& id, const Dec
     return {std::move(picture), facts->orientation, facts->animated};
 }
 
+struct PictureLoader::TileJob {
+    PicturePtr picture;
+    std::vector<QPoint> tiles;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+};
+
 void PictureLoader::keep(const DecodedPicture& d) {
     if (!d.id) return;
+    // A picture shown by its parts starts from the largest reduced view already kept of it
+    // (drawn where its tiles are still missing), if there is one.
+    if (d.picture && d.picture->tiles() && d.picture->image().isNull())
+        if (const PicturePtr view = m_cache.largestOf(*d.id)) d.picture->image() = view->image();
     m_cache.putFacts(*d.id, d.facts);
     if (d.picture) m_cache.put(*d.id, d.pixelSize, d.picture);
 }
@@ -126,7 +142,7 @@ QSize PictureLoader::knownSize(const std::filesystem::path& path) {
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return {};
     const std::optional<PictureFacts> facts = m_cache.facts(*id);
-    return facts && facts->isPicture ? facts->fullSize : QSize();
+    return facts && (facts->isPicture || facts->tooLarge) ? facts->fullSize : QSize();
 }
 
 bool PictureLoader::isClaimed(const std::filesystem::path& path) {
@@ -134,6 +150,19 @@ bool PictureLoader::isClaimed(const std::filesystem::path& path) {
     if (!id) return false;
     const std::optional<PictureFacts> facts = m_cache.facts(*id);
     return facts && facts->claimed;
+}
+
+bool PictureLoader::isTooLarge(const std::filesystem::path& path) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    if (!id) return false;
+    const std::optional<PictureFacts> facts = m_cache.facts(*id);
+    return facts && facts->tooLarge;
+}
+
+bool PictureLoader::isBeyondBudget(const std::filesystem::path& path) {
+    const QSize size = knownSize(path);
+    const qint64 budget = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return budget > 0 && qint64(size.width()) * size.height() * 4 > budget;
 }
 
 bool PictureLoader::isPicture(const std::filesystem::path& path, const DecodeRules& rules) {
@@ -152,8 +181,16 @@ void PictureLoader::pruneJobs() {
     }
 }
 
+void PictureLoader::stopTiles() {
+    for (const auto& job : m_tileJobs)
+        job->cancelled = true;
+    // A finished job lets go of its picture and the tiles it holds.
+    std::erase_if(m_tileJobs, [](const auto& job) { return job->done.load(); });
+}
+
 void PictureLoader::cancelReadAhead() {
     dropJobsExcept({});
+    stopTiles();
 }
 
 // Work for pictures the viewer no longer expects is dropped; a decode already running for one
@@ -167,6 +204,32 @@ void PictureLoader::dropJobsExcept(const std::vector<std::filesystem::path>& wan
         if (!job->state.compare_exchange_strong(expected, Dropped)) job->cancelled = true;
     }
     pruneJobs();
+}
+
+void PictureLoader::decodeTiles(const PicturePtr& picture, const std::vector<QPoint>& wanted) {
+    if (!picture || !picture->tiles()) return;
+    const auto covers = [&wanted](const TileJob& job) {
+        return std::any_of(job.tiles.begin(), job.tiles.end(), [&](const QPoint& p) {
+            return std::find(wanted.begin(), wanted.end(), p) != wanted.end();
+        });
+    };
+    std::erase_if(m_tileJobs, [](const auto& job) { return job->done.load(); });
+    for (const auto& job : m_tileJobs)
+        if (job->picture != picture || !covers(*job)) job->cancelled = true;
+    std::vector<QPoint> missing = picture->tiles()->claimMissing(wanted);
+    if (missing.empty()) return;
+    auto job = std::make_shared<TileJob>();
+    job->picture = picture;
+    job->tiles = std::move(missing);
+    m_tileJobs.push_back(job);
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    m_workers.start([job, limit] {
+        if (!job->cancelled)
+            ::decodeTiles(*job->picture->tiles(), job->tiles, &job->cancelled, limit);
+        else
+            job->picture->tiles()->release(job->tiles);
+        job->done = true;
+    });
 }
 
 bool PictureLoader::isReady(const std::filesystem::path& path) const {

@@ -34,11 +34,18 @@ public:
     // Whether load() would answer at once from the cache: the picture is kept at the size
     // `rules` want, or the file is known not to be one. One stat.
     bool has(const std::filesystem::path& path, const DecodeRules& rules);
-    // The full size a header or decode last found for the file; invalid when not known.
+    // The full size a header or decode last found for the file, also one refused for its size;
+    // invalid when not known.
     QSize knownSize(const std::filesystem::path& path);
     // Whether a picture decoder knew the file as last read, shown or not: such a file is never
     // a movie. Asks only what load() or isPicture() found.
     bool isClaimed(const std::filesystem::path& path);
+    // Whether a picture decoder knew the file as last read but its pixels cannot be had within
+    // the allocation budget. Asks only what load() or isPicture() found.
+    bool isTooLarge(const std::filesystem::path& path);
+    // Whether the file's full size, as last found, is beyond the allocation budget (shown by
+    // a streamed or tiled decode, or refused). Asks only what load() or isPicture() found.
+    bool isBeyondBudget(const std::filesystem::path& path);
     // Whether the file decodes as a picture, told by its header: for when nothing is drawn.
     bool isPicture(const std::filesystem::path& path, const DecodeRules& rules);
 
@@ -46,6 +53,12 @@ public:
     // in this order.
     void readAhead(const std::vector<std::filesystem::path>& paths, const DecodeRules& rules);
     void cancelReadAhead();
+
+    // For a picture shown by its parts: decodes on a worker those of `wanted` tiles that are
+    // neither kept nor under way, in one pass. A tile decode under way that covers none of
+    // `wanted` any more is stopped.
+    void decodeTiles(const PicturePtr& picture, const std::vector<QPoint>& wanted);
+    void stopTiles(); // another picture is shown
     // False while a read-ahead of the file is queued or running: what it finds is not known
     // yet. Asks nothing of the file.
     bool isReady(const std::filesystem::path& path) const;
@@ -58,6 +71,7 @@ public:
 
 private:
     struct Job;
+    struct TileJob;
 
     Result fromCache(const FileIdentity& id, const DecodeRules& rules, bool& known);
     Result decodeNow(const std::filesystem::path& path, const DecodeRules& rules);
@@ -68,6 +82,7 @@ private:
 
     PictureCache m_cache;
     std::map<std::string, std::shared_ptr<Job>> m_jobs; // by native path; UI thread only
+    std::vector<std::shared_ptr<TileJob>> m_tileJobs;   // UI thread only
     std::atomic<int> m_decodes{0};
     std::atomic<int> m_typicalDecodeMs{0};
     WorkerThreads m_workers; // last: its threads end before the rest goes

@@ -1,5 +1,7 @@
 #include "pictures/PixmapShape.h"
 
+#include "pictures/TileCache.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -20,7 +22,28 @@ int exactQuarterTurns(double degrees) {
 
 PixmapShape::PixmapShape(PicturePtr source) : m_source(std::move(source)) {}
 
+QTransform PixmapShape::pictureToView(double cx, double cy) const {
+    QTransform t;
+    if (!m_source) return t;
+    t.translate(cx, cy);
+    t.rotate(Rotation * 180.0 / std::numbers::pi);
+    t.scale(mirrored ? -Scale : Scale, Scale);
+    t.translate(-m_source->Width() / 2.0, -m_source->Height() / 2.0);
+    return t;
+}
+
+std::vector<QPoint> PixmapShape::tilesFor(const QRectF& view, double cx, double cy,
+                                          int margin) const {
+    if (!m_source || !m_source->tiles()) return {};
+    const QRect shown = pictureToView(cx, cy).inverted().mapRect(view).toAlignedRect();
+    return m_source->tiles()->tilesIn(shown.adjusted(-margin, -margin, margin, margin));
+}
+
 void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
+    if (m_source && m_source->tiles()) {
+        drawTiles(painter, cx, cy);
+        return;
+    }
     if (!m_source || m_source->image().isNull()) return;
     const QImage& img = m_source->image();
     const double degrees = Rotation * 180.0 / std::numbers::pi;
@@ -48,6 +71,31 @@ void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
         painter.rotate(degrees);
         painter.scale(mirrored ? -sx : sx, sy);
         painter.drawImage(QPointF(-img.width() / 2.0, -img.height() / 2.0), img);
+    }
+    painter.restore();
+}
+
+void PixmapShape::drawTiles(QPainter& painter, double cx, double cy) const {
+    TileCache& tiles = *m_source->tiles();
+    const QImage& view = m_source->image();
+    painter.save();
+    QRectF device;
+    if (const QPaintDevice* d = painter.device()) {
+        const double ratio = d->devicePixelRatioF();
+        device = painter.transform().inverted().mapRect(
+            QRectF(0, 0, d->width() / ratio, d->height() / ratio));
+    }
+    const std::vector<QPoint> shown = tilesFor(device, cx, cy, 0);
+    painter.setTransform(pictureToView(cx, cy), true);
+    // Where tiles are still missing the reduced view stands in, blurred but in its place.
+    if (!view.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(0, 0, m_source->Width(), m_source->Height()), view);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QPoint& index : shown) {
+        const QImage pixels = tiles.tile(index);
+        if (!pixels.isNull()) painter.drawImage(tiles.rectOf(index).topLeft(), pixels);
     }
     painter.restore();
 }

@@ -2,6 +2,12 @@
 
 #include "pictures/Picture.h"
 
+#include <QPoint>
+#include <QRectF>
+#include <QTransform>
+
+#include <vector>
+
 class QPainter;
 
 // A picture drawn as a shape: centred on a point, mirrored, scaled and rotated about its centre.
@@ -15,9 +21,18 @@ public:
     double Scale = 1;      // 1 = actual size
     bool mirrored = false; // left and right swapped before rotating
 
-    // Smoothly scaled; transparent parts of the source leave what is below visible.
+    // Smoothly scaled; transparent parts of the source leave what is below visible. A picture
+    // shown by its parts draws the tiles it has over its reduced view, if it has one.
     void drawInto(QPainter& painter, double cx, double cy) const;
 
+    // From the picture's full-size pixels to where they are drawn about (cx, cy).
+    QTransform pictureToView(double cx, double cy) const;
+    // For a picture shown by its parts: the tiles that `view` shows, with `margin` pixels of
+    // the picture around it, when it is drawn about (cx, cy).
+    std::vector<QPoint> tilesFor(const QRectF& view, double cx, double cy, int margin) const;
+
 private:
+    void drawTiles(QPainter& painter, double cx, double cy) const;
+
     PicturePtr m_source;
 };

@@ -140,7 +140,8 @@ void TestPicture::fifoIsNeverOpened() {
 }
 
 void TestPicture::overAllocationLimit() {
-    const FolderItemPtr big = fileWith("big.png", encoded(solid(1200, 1000, Qt::gray), "PNG"));
+    // A format decoded only whole: JPEG and PNG beyond the limit are reduced as they are read.
+    const FolderItemPtr big = fileWith("big.bmp", encoded(solid(1200, 1000, Qt::gray), "BMP"));
     const int previous = QImageReader::allocationLimit();
     setImageAllocationLimitMB(1);
     const bool refused = !OpenAsPicture(big);

@@ -178,7 +178,8 @@ void TestViewerDisplay::badInputIsNotShowable() {
         full.open(QIODevice::ReadOnly);
         writeBytes(path, full.read(40));
     } else if (kind == "huge") {
-        writePicture(*m_tree, "bad.png", 3000, 3000);
+        // A format decoded only whole: JPEG and PNG beyond the limit are reduced as they are read.
+        quadrants(3000, 3000).save(path, "BMP");
         setImageAllocationLimitMB(8);
     } else if (kind == "dangling") {
         QFile::link(m_tree->filePath("gone.png"), path);
