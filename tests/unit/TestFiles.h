@@ -51,3 +51,14 @@ inline QByteArray gifBytes(int w, int h) {
     }
     return out.append('\0').append(';');
 }
+
+// The CRC-32 of PNG chunks, ZIP and gzip, for files a test writes byte by byte.
+inline quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}

@@ -3,6 +3,7 @@
 // type Qt's readers know is claimed.
 #include "../viewer/FormatEncoders.h"
 #include "DngWriter.h"
+#include "TestFiles.h"
 #include "pictures/PictureDecoder.h"
 
 #include <QBuffer>
@@ -18,16 +19,6 @@
 using namespace format_encoders;
 
 namespace {
-
-quint32 crc32(const QByteArray& data) {
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray be32(quint32 v) {
     QByteArray b(4, '\0');

@@ -3,6 +3,8 @@
 #include "display/core/ExifParser.h"
 #include "pictures/PictureDecoder.h"
 
+#include "TestFiles.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
@@ -115,16 +117,6 @@ QByteArray xmp(int size) {
 // The start of a picture's data: no metadata is looked for after it.
 QByteArray scanStart() {
     return segment(0xDA, QByteArray(10, '\0')) + QByteArray(20, 's') + "\xFF\xD9";
-}
-
-quint32 crc32(const QByteArray& data) {
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 QByteArray pngChunk(const char* type, const QByteArray& data) {

@@ -48,16 +48,6 @@ QImage solid(int w, int h, QColor c) {
     return img;
 }
 
-quint32 crc32(const QByteArray& data) {
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A PNG whose header claims w x h, with hardly any picture data after it.
 QByteArray pngHeaderOnly(quint32 w, quint32 h) {
     QImage tiny(1, 1, QImage::Format_RGB32);
