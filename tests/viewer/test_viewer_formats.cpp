@@ -261,9 +261,9 @@ void TestViewerFormats::brokenFileIsNotShown() {
     if (fault == "code size") {
         // A 1x1 GIF whose picture data starts with an LZW code size of 13, beyond what GIF
         // allows.
-        writeBytes(path, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
-                                    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x0d\x02\x44\x01\x00;",
-                                    37));
+        static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x0d\x02\x44\x01\x00;";
+        writeBytes(path, QByteArray(gif, sizeof gif - 1));
         QVERIFY(!show(path));
         QVERIFY(!m_win->CurMovie); // known as a picture by its content: never a movie
         return;
