@@ -136,7 +136,8 @@ RowReducer::RowReducer(QSize source, QSize wanted, QImage::Format format) {
     QSize size = source;
     while (size.width() >= 2 * wanted.width() && size.height() >= 2 * wanted.height()) {
         halvings.push_back(size.width());
-        size /= 2;
+        // Whole halves, as each halving gives them: QSize's own division rounds odd sides up.
+        size = QSize(size.width() / 2, size.height() / 2);
     }
     m_stages.push_back(std::make_unique<Area>(size, m_result));
     for (auto it = halvings.rbegin(); it != halvings.rend(); ++it)
