@@ -6,6 +6,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/StartupTrace.h"
 #include "folder/core/Globals.h"
+#include "pictures/DecodeStop.h"
 #include "pictures/PictureDecoder.h"
 #include "platform/widgets/MsgBox.h"
 
@@ -22,6 +23,7 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 
 void onTerminate(int) {
+    stopAllDecodes(); // a decode under way, even on this thread, gives up at once
     const char byte = 1;
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &byte, 1);
 }

@@ -5,6 +5,7 @@
 #include "pictures/DecodeSteps.h"
 #include "pictures/FrameSource.h"
 #include "pictures/JxlFrames.h"
+#include "pictures/LibraryMessages.h"
 #include "pictures/WorkerThreads.h"
 #include "platform/files/RegularFile.h"
 
@@ -112,6 +113,10 @@ bool isAnimation(QIODevice& device) {
     return false;
 }
 
+bool playsAt(QSize fullSize) {
+    return qint64(fullSize.width()) * fullSize.height() * 4 <= kAnimationCanvasBudget;
+}
+
 // GIF and WebP through Qt's readers, which compose each frame onto the ones before.
 class QtFrames : public FrameSource {
 public:
@@ -141,6 +146,7 @@ struct AnimationFrames::Shared {
     std::filesystem::path path;
     QSize fullSize, pixelSize;
     size_t ahead = 2;
+    int skip = 0; // frames still to be read past unseen (the worker's)
     std::atomic<bool> cancelled{false};
 
     // Decoding, on the worker only.
@@ -183,6 +189,15 @@ struct AnimationFrames::Shared {
 
     // The next frame in showing order, or nothing once the passes are over.
     std::optional<Frame> decodeOne() {
+        for (; skip > 0; --skip)
+            if (!readOne()) return std::nullopt;
+        return readOne(true);
+    }
+
+    // With `keep`, the frame as shown; else read only, for the place in the file.
+    std::optional<Frame> readOne(bool keep = false) {
+        routeLibraryMessages();
+        const LibraryMessageScope messages(path);
         if (!source && !open()) return std::nullopt;
         QImage image;
         int delay = 0;
@@ -198,8 +213,8 @@ struct AnimationFrames::Shared {
         Frame frame;
         frame.delayMs = shownDelay(delay);
         const bool onScreen = pass == 0 && frameInPass == 0;
-        ++frameInPass;
-        if (onScreen) return frame;
+        frame.index = frameInPass++;
+        if (onScreen || !keep) return frame;
         if (image.size() != fullSize) return std::nullopt; // the file was replaced meanwhile
         convertToSrgb(image);
         if (pixelSize.isValid() && pixelSize != image.size() &&
@@ -211,8 +226,9 @@ struct AnimationFrames::Shared {
 };
 
 AnimationFrames::AnimationFrames(std::filesystem::path path, QSize fullSize, QSize pixelSize,
-                                 WorkerThreads& worker, int ahead)
+                                 WorkerThreads& worker, int ahead, int skip)
     : m_shared(std::make_shared<Shared>()), m_worker(worker) {
+    m_shared->skip = std::max(0, skip);
     m_shared->path = std::move(path);
     m_shared->fullSize = fullSize;
     m_shared->pixelSize = pixelSize;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/DecodeStop.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -20,7 +22,10 @@ public:
     // Bytes its readers get after the file's end, as if the file held them.
     void setTail(QByteArray tail) { m_tail = std::move(tail); }
     bool seek(qint64 pos) override;
-    bool isCancelled() const { return m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+    // Also once the viewer quits.
+    bool isCancelled() const {
+        return (m_cancelled && m_cancelled->load(std::memory_order_relaxed)) || allDecodesStopped();
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

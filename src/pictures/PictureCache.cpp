@@ -20,6 +20,10 @@ std::optional<PictureFacts> PictureCache::facts(const FileIdentity& id) const {
 
 void PictureCache::putFacts(const FileIdentity& id, const PictureFacts& facts) {
     std::lock_guard lock(m_mutex);
+    putFactsLocked(id, facts);
+}
+
+void PictureCache::putFactsLocked(const FileIdentity& id, const PictureFacts& facts) {
     const auto it = m_factsByPath.find(id.path);
     if (it != m_factsByPath.end()) {
         it->second->id = id;
@@ -33,6 +37,13 @@ void PictureCache::putFacts(const FileIdentity& id, const PictureFacts& facts) {
         m_factsByPath.erase(m_facts.back().id.path);
         m_facts.pop_back();
     }
+}
+
+void PictureCache::putHeaderFacts(const FileIdentity& id, const PictureFacts& facts) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_factsByPath.find(id.path);
+    if (it != m_factsByPath.end() && it->second->id == id) return;
+    putFactsLocked(id, facts);
 }
 
 PicturePtr PictureCache::find(const FileIdentity& id, QSize pixelSize) {

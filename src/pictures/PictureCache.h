@@ -20,6 +20,7 @@ struct PictureFacts {
     bool claimed = false;   // a picture decoder knew the file by its content, even if it failed
     bool animated = false;  // more frames follow (GIF, WebP, JPEG XL); known once decoded
     bool tooLarge = false;  // claimed, but its pixels cannot be had within the allocation budget
+    bool heldStill = false; // animated, but its canvas is beyond what playing may take: still
 };
 
 // Decoded pictures kept for showing again, least recently used first out once their pixels pass
@@ -31,6 +32,9 @@ public:
 
     std::optional<PictureFacts> facts(const FileIdentity& id) const;
     void putFacts(const FileIdentity& id, const PictureFacts& facts);
+    // Facts read from a header only: they never replace those of a decode of the same version
+    // (a read-ahead that finished meanwhile knows more, e.g. that more frames follow).
+    void putHeaderFacts(const FileIdentity& id, const PictureFacts& facts);
 
     PicturePtr find(const FileIdentity& id, QSize pixelSize);
     // The largest picture kept of this version of a file, whatever its size; nullptr if none.
@@ -58,6 +62,7 @@ private:
 
     void dropPath(const std::string& path); // every picture of an older version
     void evictOver(qint64 budget);
+    void putFactsLocked(const FileIdentity& id, const PictureFacts& facts);
 
     const qint64 m_budget;
     mutable std::mutex m_mutex;

@@ -4,9 +4,11 @@
 #include "pictures/CancellableFile.h"
 #include "pictures/ColourProfile.h"
 #include "pictures/DecodeSteps.h"
+#include "pictures/DecodeStop.h"
 #include "pictures/HeifDecoder.h"
 #include "pictures/HugePictureDecoder.h"
 #include "pictures/JxlDecoder.h"
+#include "pictures/LibraryMessages.h"
 #include "pictures/RawDecoder.h"
 #include "platform/files/RegularFile.h"
 
@@ -53,10 +55,27 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
     return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
 }
 
+// Whether more frames follow; an animation whose canvas is too large to play is held still.
+void noteAnimation(QIODevice& device, PictureFacts& facts) {
+    facts.animated = isAnimation(device);
+    facts.heldStill = facts.animated && !playsAt(facts.fullSize);
+    if (facts.heldStill) facts.animated = false;
+}
+
 struct Reading {
     QImage image;
     bool recognised = false;
+    bool overBudget = false; // recognised, but not decoded: beyond the rules' pixel budget
 };
+
+bool beyondBudget(const DecodeRules& rules, QSize planned) {
+    return rules.pixelBudget > 0 &&
+           qint64(planned.width()) * planned.height() * 4 > rules.pixelBudget;
+}
+
+bool stopped(const std::atomic<bool>* cancelled) {
+    return (cancelled && cancelled->load()) || allDecodesStopped();
+}
 
 // One attempt with one decoder (by suffix, or by content when `format` is empty).
 Reading readWith(CancellableFile& device, const QByteArray& format, const DecodeRules* rules,
@@ -89,6 +108,10 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
         return result;
     }
     const QSize wanted = full.isValid() ? plannedPixelSize(*rules, facts) : QSize();
+    if (wanted.isValid() && beyondBudget(*rules, wanted)) {
+        result.overBudget = true;
+        return result;
+    }
     if (facts.scalable && wanted.isValid()) reader.setScaledSize(wanted);
     const bool reduce =
         wanted.isValid() && (wanted.width() < full.width() || wanted.height() < full.height());
@@ -101,7 +124,7 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
         return result;
     }
     if (!full.isValid()) facts.fullSize = result.image.size();
-    facts.animated = isAnimation(device);
+    noteAnimation(device, facts);
     // Colours are converted before reducing: the average of converted pixels is the true one.
     convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)
@@ -125,19 +148,24 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
         return std::nullopt;
     facts.orientation = 1;
     Reading result;
+    // Known by its first bytes: claimed even when cut before its size, so never a movie.
+    result.recognised = true;
     const AcceptSize accept = [&](QSize full) {
         if (!withinAllocationLimit(full, QImage::Format_ARGB32)) {
             facts.fullSize = full;
             facts.tooLarge = true;
             return false;
         }
-        result.recognised = true;
         facts.fullSize = full;
+        if (rules && beyondBudget(*rules, plannedPixelSize(*rules, facts))) {
+            result.overBudget = true;
+            return false;
+        }
         return rules != nullptr; // header only: the size is all that was wanted
     };
     result.image = decode(device, accept);
-    if (result.image.isNull() || !rules) return result;
-    facts.animated = isAnimation(device);
+    if (result.image.isNull() || !rules || result.overBudget) return result;
+    noteAnimation(device, facts);
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
     if (result.image.size() != facts.fullSize) facts.fullSize = result.image.size();
@@ -164,6 +192,10 @@ std::optional<Reading> readRaw(CancellableFile& device, const DecodeRules* rules
     facts.fullSize = raw.fullSize();
     if (!rules) return result; // header only: LibRaw's identify and nothing more
     const QSize wanted = plannedPixelSize(*rules, facts);
+    if (beyondBudget(*rules, wanted)) {
+        result.overBudget = true;
+        return result;
+    }
     if (wanted != facts.fullSize)
         result.image =
             raw.preview(wanted, [&wanted](QSize full) { return jpegScaledSize(full, wanted); });
@@ -216,7 +248,7 @@ qint64 allocationBudget() {
 
 DecodedPicture fromHuge(DecodedPicture out, HugeReading huge, const DecodeRules& rules,
                         bool headerOnly, const std::atomic<bool>* cancelled) {
-    if (cancelled && cancelled->load()) {
+    if (stopped(cancelled)) {
         out.cancelled = true;
         return out;
     }
@@ -258,6 +290,8 @@ namespace {
 DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRules& rules,
                                bool headerOnly, const std::atomic<bool>* cancelled) {
     DecodedPicture out;
+    routeLibraryMessages();
+    const LibraryMessageScope messages(path);
     // Opened by descriptor: the native path reaches names that are not valid UTF-8.
     const int fd = openRegularFile(path);
     if (fd < 0) return out;
@@ -291,16 +325,22 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         r = std::move(*raw);
     } else {
         if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
-        const bool done = headerOnly ? r.recognised : !r.image.isNull();
+        const bool done = headerOnly ? r.recognised : !r.image.isNull() || r.overBudget;
         if (!done) r = readWith(device, QByteArray(), decodeRules, out.facts);
     }
-    if (cancelled && cancelled->load()) {
+    if (stopped(cancelled)) {
         out.cancelled = true;
         return out;
     }
     out.facts.claimed = r.recognised || out.facts.tooLarge;
-    out.facts.isPicture =
-        headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
+    if (r.overBudget) {
+        out.facts.isPicture = true; // decoded when it is shown
+        out.overBudget = true;
+        return out;
+    }
+    out.facts.isPicture = headerOnly
+                              ? r.recognised && !out.facts.tooLarge && out.facts.fullSize.isValid()
+                              : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;
     out.pixelSize = plannedPixelSize(rules, out.facts);
     out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);

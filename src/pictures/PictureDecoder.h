@@ -35,14 +35,18 @@ struct DecodeRules {
     // The pixel size a picture of `fullSize` is drawn at, also when that is larger: pictures
     // drawn from outlines are rendered at it. May be empty.
     std::function<QSize(QSize fullSize, int orientation)> drawnSize;
+    // Bytes the decoded picture may take (0: no bound): a read-ahead decodes only what the
+    // cache can keep; a picture beyond it is known by its header and decoded when shown.
+    qint64 pixelBudget = 0;
 };
 
 struct DecodedPicture {
     std::optional<FileIdentity> id; // the version read; nothing when it could not be opened
     PictureFacts facts;
-    QSize pixelSize;        // what the rules asked for (the cache key)
-    PicturePtr picture;     // its pixels may be smaller than facts.fullSize
-    bool cancelled = false; // given up half-way: the facts say nothing about the file
+    QSize pixelSize;         // what the rules asked for (the cache key)
+    PicturePtr picture;      // its pixels may be smaller than facts.fullSize
+    bool cancelled = false;  // given up half-way: the facts say nothing about the file
+    bool overBudget = false; // a picture beyond the rules' pixel budget: its facts, no pixels
 };
 
 // Opens and decodes one file as the rules ask. With `headerOnly`, only the facts are read:

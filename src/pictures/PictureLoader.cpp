@@ -1,5 +1,6 @@
 #include "pictures/PictureLoader.h"
 
+#include "pictures/DecodeStop.h"
 #include "pictures/RegionDecoder.h"
 #include "pictures/TileCache.h"
 
@@ -45,8 +46,8 @@ void PictureLoader::decodeAhead(Job& job) {
         const auto start = std::chrono::steady_clock::now();
         const DecodedPicture d = decodePicture(job.path, job.rules, false, &job.cancelled);
         ++m_decodes;
-        if (!d.cancelled) {
-            keep(d);
+        if (!d.cancelled) keep(d);
+        if (!d.cancelled && !d.overBudget) {
             const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
@@ -146,6 +147,8 @@ QSize PictureLoader::knownSize(const std::filesystem::path& path) {
 }
 
 bool PictureLoader::isClaimed(const std::filesystem::path& path) {
+    // Quitting: a decode given up says nothing, and no file is offered to the movie side.
+    if (allDecodesStopped()) return true;
     const std::optional<FileIdentity> id = FileIdentity::of(path);
     if (!id) return false;
     const std::optional<PictureFacts> facts = m_cache.facts(*id);
@@ -159,6 +162,13 @@ bool PictureLoader::isTooLarge(const std::filesystem::path& path) {
     return facts && facts->tooLarge;
 }
 
+bool PictureLoader::isHeldStill(const std::filesystem::path& path) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    if (!id) return false;
+    const std::optional<PictureFacts> facts = m_cache.facts(*id);
+    return facts && facts->heldStill;
+}
+
 bool PictureLoader::isBeyondBudget(const std::filesystem::path& path) {
     const QSize size = knownSize(path);
     const qint64 budget = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
@@ -170,7 +180,7 @@ bool PictureLoader::isPicture(const std::filesystem::path& path, const DecodeRul
     if (!id) return false;
     if (const std::optional<PictureFacts> facts = m_cache.facts(*id)) return facts->isPicture;
     const DecodedPicture d = decodePicture(path, rules, true);
-    if (d.id) m_cache.putFacts(*d.id, d.facts);
+    if (d.id) m_cache.putHeaderFacts(*d.id, d.facts);
     return d.facts.isPicture;
 }
 
@@ -256,6 +266,7 @@ void PictureLoader::readAhead(const std::vector<std::filesystem::path>& paths,
         auto job = std::make_shared<Job>();
         job->path = path;
         job->rules = rules;
+        job->rules.pixelBudget = m_cache.budget(); // what the cache cannot keep is not read ahead
         m_jobs[path.native()] = job;
         m_workers.start([this, job] { decodeAhead(*job); });
     }

@@ -46,6 +46,9 @@ public:
     // Whether the file's full size, as last found, is beyond the allocation budget (shown by
     // a streamed or tiled decode, or refused). Asks only what load() or isPicture() found.
     bool isBeyondBudget(const std::filesystem::path& path);
+    // Whether the file is an animation shown still, its canvas too large to play. Asks only
+    // what load() found.
+    bool isHeldStill(const std::filesystem::path& path);
     // Whether the file decodes as a picture, told by its header: for when nothing is drawn.
     bool isPicture(const std::filesystem::path& path, const DecodeRules& rules);
 

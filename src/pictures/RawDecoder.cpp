@@ -10,8 +10,12 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // LibRaw reads through this: its headers in many small reads (a byte, a 16-bit value), so a
@@ -202,6 +206,39 @@ private:
     int m_visited = 0;
 };
 
+// LibRaw looks at its own cancel flag inside its long loops (rows, tiles), where the progress
+// handler is not called: while it unpacks and demosaics, this sets the flag as soon as the
+// decode is no longer wanted, so that a picture passed or a quit stops it within moments.
+class CancelWatch {
+public:
+    CancelWatch(LibRaw& raw, const std::function<bool()>& cancelled) {
+        if (!cancelled) return;
+        m_thread = std::thread([this, &raw, &cancelled] {
+            std::unique_lock lock(m_mutex);
+            while (!m_done) {
+                if (cancelled()) raw.setCancelFlag();
+                m_wake.wait_for(lock, std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~CancelWatch() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 bool serves(QSize preview, QSize wanted) {
     const int longer = std::max(preview.width(), preview.height());
     return preview.isValid() && 2 * longer >= std::max(wanted.width(), wanted.height());
@@ -315,8 +352,14 @@ QImage RawDecoder::demosaic(bool half) {
     // One thread each: the read-ahead workers already keep the cores busy, and threads started
     // inside LibRaw would be invisible to the thread check.
     omp_set_num_threads(1);
-    if (m_raw->unpack() != LIBRAW_SUCCESS || (m_cancelled && m_cancelled())) return {};
-    if (m_raw->dcraw_process() != LIBRAW_SUCCESS) return {};
+    {
+        const CancelWatch watch(*m_raw, m_cancelled);
+        int done = m_raw->unpack();
+        if (done == LIBRAW_SUCCESS && !(m_cancelled && m_cancelled()))
+            done = m_raw->dcraw_process();
+        m_stopped = done == LIBRAW_CANCELLED_BY_CALLBACK;
+        if (done != LIBRAW_SUCCESS || (m_cancelled && m_cancelled())) return {};
+    }
     int error = 0;
     libraw_processed_image_t* p = m_raw->dcraw_make_mem_image(&error);
     if (!p) return {};

@@ -42,6 +42,8 @@ public:
     // The sensor data demosaiced into sRGB (at half size when `half`: a quarter of the work),
     // not turned; null when it is broken, cancelled or over LibRaw's own memory limit.
     QImage demosaic(bool half);
+    // Whether LibRaw gave up unpacking or demosaicing because it was cancelled.
+    bool stopped() const { return m_stopped; }
 
 private:
     class Stream;
@@ -49,4 +51,5 @@ private:
     std::unique_ptr<Stream> m_stream;
     std::unique_ptr<LibRaw> m_raw; // after the stream: it goes first
     bool m_identified = false;
+    bool m_stopped = false;
 };

@@ -23,6 +23,7 @@ struct DngOptions {
     QImage preview;      // embedded as a JPEG in IFD0 when not null (the mosaic a SubIFD)
     bool previewAsThumbnail = false;  // in IFD1 instead: IFD0 is then the mosaic
     bool previewUncompressed = false; // 8-bit RGB samples instead of a JPEG
+    QSize declared; // when valid, the size the headers claim: the data stays that of `size`
 };
 
 namespace detail {
@@ -128,9 +129,10 @@ inline QByteArray makeDng(const DngOptions& o) {
                                                     : jpegOf(o.preview);
 
     const auto rawEntries = [&](quint32 dataAt) {
+        const QSize told = o.declared.isValid() ? o.declared : o.size;
         return QList<Entry>{longs(254, {0}),
-                            longs(256, {quint32(w)}),
-                            longs(257, {quint32(h)}),
+                            longs(256, {quint32(told.width())}),
+                            longs(257, {quint32(told.height())}),
                             shorts(258, {16}),
                             shorts(259, {1}),
                             shorts(262, {32803}), // colour filter array

@@ -1,6 +1,7 @@
 // Decoding for the view: the size chosen for each fitting and turn, the cache that must never
 // serve an old version of a file, and the loader that reads ahead.
 #include "display/core/DecodeSize.h"
+#include "pictures/LibraryMessages.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/StatedLength.h"
@@ -74,6 +75,7 @@ private slots:
     void decodeSize();
     void cacheEvictsLeastRecentlyUsed();
     void cacheNeverServesAnotherVersion();
+    void headerFactsNeverReplaceADecodes();
     void reducedJpegKeepsFullSize();
     void changedFileIsDecodedAgain_data();
     void changedFileIsDecodedAgain();
@@ -81,6 +83,8 @@ private slots:
     void brokenFilesInWorkers();
     void fuzzFindings();
     void cancelledDecodeLeavesNoVerdict();
+    void libraryChatterLoggedOncePerFile_data();
+    void libraryChatterLoggedOncePerFile();
     void statedLengthEndsThePicture_data();
     void statedLengthEndsThePicture();
 };
@@ -158,6 +162,28 @@ void TestPictureLoading::cacheEvictsLeastRecentlyUsed() {
     cache.put(identity("/huge", 1), QSize(200, 200), pictureOf(200, 200));
     QVERIFY(!cache.find(identity("/huge", 1), QSize(200, 200)));
     QCOMPARE(cache.pictureCount(), 3);
+}
+
+// A GIF opened from the command line: the read-ahead that decodes it finds that more frames
+// follow, while the open asks its header meanwhile. Whichever ends last, the decode's facts stay
+// (the header's, put last, made it a still picture for the whole session).
+void TestPictureLoading::headerFactsNeverReplaceADecodes() {
+    PictureCache cache(1 << 24);
+    const FileIdentity id = identity("/a.gif", 1);
+    PictureFacts decoded;
+    decoded.isPicture = true;
+    decoded.animated = true;
+    PictureFacts header;
+    header.isPicture = true;
+    cache.putFacts(id, decoded);
+    cache.putHeaderFacts(id, header);
+    QVERIFY(cache.facts(id)->animated);
+    // Of another version, or of none yet, the header's facts are what is known.
+    const FileIdentity touched = identity("/a.gif", 2);
+    cache.putHeaderFacts(touched, header);
+    QVERIFY(!cache.facts(touched)->animated);
+    cache.putFacts(touched, decoded); // a decode's facts always come in
+    QVERIFY(cache.facts(touched)->animated);
 }
 
 void TestPictureLoading::cacheNeverServesAnotherVersion() {
@@ -377,6 +403,35 @@ void TestPictureLoading::statedLengthEndsThePicture() {
     QVERIFY(device.open(QIODevice::ReadOnly));
     QCOMPARE(statedLength(device), length);
     QCOMPARE(device.pos(), qint64(0));
+}
+
+void TestPictureLoading::libraryChatterLoggedOncePerFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("keep"); // bytes kept of the written file
+    QTest::newRow("tiff cut in its strip") << "cut.tif" << 600;
+}
+
+// A broken file makes libtiff talk: nothing of it reaches standard error or the warnings, one
+// line per file goes to the log, however often it is read.
+void TestPictureLoading::libraryChatterLoggedOncePerFile() {
+    QFETCH(QString, name);
+    QFETCH(int, keep);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    QVERIFY(noise.save(path));
+    QVERIFY(QFile::resize(path, keep));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const int before = libraryMessagesLogged();
+    const std::string native = QFile::encodeName(path).toStdString();
+    decodePicture(native, quarterSize());
+    QCOMPARE(libraryMessagesLogged(), before + 1);
+    QVERIFY(lastLibraryMessage().contains(path));
+    decodePicture(native, {});
+    QCOMPARE(libraryMessagesLogged(), before + 1); // the same file: said already
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoading)

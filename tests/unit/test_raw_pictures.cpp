@@ -3,11 +3,16 @@
 // orientation handed to the viewer, header reads that decode nothing, broken files.
 #include "DngWriter.h"
 #include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
+#include "pictures/RawDecoder.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace dng_writer;
 
@@ -62,6 +67,8 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void patternThatStopsLibRaw();
+    void demosaicStopsWhenPassed();
+    void readAheadStaysWithinBudget();
 
 private:
     std::string write(const QString& name, const QByteArray& bytes) {
@@ -69,6 +76,7 @@ private:
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
         return QFile::encodeName(f.fileName()).toStdString();
     }
+    QString hugeClaim();
     QTemporaryDir m_tmp;
 };
 
@@ -236,6 +244,60 @@ void TestRawPictures::patternThatStopsLibRaw() {
         const DecodedPicture d = decodePicture(path, quarterSize());
         if (!sixBySix) QVERIFY(!d.picture);
     }
+}
+
+// 64x48 pixels of sensor data whose headers claim 11000x11000, in a sparse file long enough
+// for the claim: LibRaw works on 121 million pixels of nothing for many seconds.
+QString TestRawPictures::hugeClaim() {
+    DngOptions o;
+    o.size = QSize(64, 48);
+    o.declared = QSize(11000, 11000);
+    const QString path = QString::fromStdString(write("claim.dng", makeDng(o)));
+    return QFile::resize(path, 1LL << 30) ? path : QString();
+}
+
+// Passed while LibRaw demosaics at actual size: it gives up inside its work, says so, and
+// hands out nothing.
+void TestRawPictures::demosaicStopsWhenPassed() {
+    const QString path = hugeClaim();
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    std::atomic<bool> passed{false};
+    RawDecoder raw(file, [&passed] { return passed.load(); });
+    QVERIFY(raw.identify());
+    QCOMPARE(raw.fullSize(), QSize(11000, 11000));
+    // Passed once LibRaw is at work (a decode that ended first would not say it stopped).
+    std::thread user([&passed] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        passed = true;
+    });
+    const QImage image = raw.demosaic(false);
+    user.join();
+    QVERIFY(image.isNull());
+    QVERIFY(raw.stopped());
+}
+
+// At actual size a read-ahead decodes only what the cache can keep: a picture beyond it is
+// known by its header (its size, a picture) and decoded when it is shown.
+void TestRawPictures::readAheadStaysWithinBudget() {
+    const std::string path = hugeClaim().toStdString();
+    QVERIFY(!path.empty());
+    setImageAllocationLimitMB(1024); // as the viewer runs: LibRaw's 968 MB for it are allowed
+    DecodeRules real;
+    real.pixelBudget = PictureLoader::kDefaultBudget;
+    const DecodedPicture d = decodePicture(path, real);
+    QVERIFY(d.overBudget);
+    QVERIFY(!d.picture);
+    QVERIFY(d.facts.isPicture);
+    QCOMPARE(d.facts.fullSize, QSize(11000, 11000));
+
+    PictureLoader loader;
+    loader.readAhead({path}, {});
+    loader.waitForReadAhead();
+    QCOMPARE(loader.knownSize(path), QSize(11000, 11000));
+    QVERIFY(!loader.has(path, {}));
+    QCOMPARE(loader.typicalDecodeMs(), 0); // nothing was decoded
 }
 
 QTEST_GUILESS_MAIN(TestRawPictures)

@@ -1,0 +1,16 @@
+#include "pictures/DecodeStop.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> g_stopped{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+} // namespace
+
+void stopAllDecodes() noexcept {
+    g_stopped.store(true, std::memory_order_relaxed);
+}
+
+bool allDecodesStopped() noexcept {
+    return g_stopped.load(std::memory_order_relaxed);
+}

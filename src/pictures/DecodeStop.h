@@ -1,0 +1,7 @@
+#pragma once
+
+// Quitting stops every decode at once, wherever it runs: the files being read give no more
+// bytes and LibRaw is told to cancel. Set from the signal handler (a lock-free flag, safe
+// there), so that a decode on the user-interface thread cannot hold the quit back.
+void stopAllDecodes() noexcept;
+bool allDecodesStopped() noexcept;
