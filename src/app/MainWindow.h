@@ -171,12 +171,14 @@ public:
     // After its first frame is drawn an animated picture plays in place with the file's delays;
     // it pauses while it cannot be seen and stops when another entry is shown.
     void holdAnimationFor(const FolderItemPtr& f); // pauses it for f itself, else stops it
+    void pauseAnimation();
     void animateShown(const FolderItemPtr& f, const FolderItemPtr& target, bool animated,
                       const std::shared_ptr<PixmapShape>& shape, QPoint centre, QSize canvas);
     void stopAnimation();
     void AnimationTimer_Action();
     bool animationPlaying() const;    // frames are coming: not paused, not over
     int animationFramesShown() const; // frames drawn after the first
+    bool animationDecoding() const;   // frames are read or held ahead on the worker
     void waitForAnimationFrame();     // for tests: until the next frame is decoded (starts it)
     std::function<qint64()> AnimationClock; // milliseconds; empty: the steady clock
     Timer* AnimationTimer = nullptr;        // made with the first animation

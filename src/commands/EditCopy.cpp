@@ -2,12 +2,13 @@
 // undo, cut, paste or clear.
 #include "app/MainWindow.h"
 
+#include "commands/ClipboardPicture.h"
 #include "commands/MenuBar.h"
 #include "display/SpinCircle.h"
 #include "display/core/DisplayGeometry.h"
 #include "display/core/UprightCopy.h"
 #include "folder/core/Globals.h"
-#include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
 #include "platform/movies/Movie.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
@@ -17,7 +18,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
@@ -32,45 +32,52 @@ void MainWindow::updateEditItems() {
     Menu->item(QStringLiteral("EditCopy"))->setEnabled(pictureShown());
 }
 
-// The file's own pixels, not the view's: decoded anew at full size (or the largest size the
-// allocation limit lets through), then turned as the view turns it.
+// The file's own pixels, not the view's: decoded anew at full size (or the largest size within
+// the picture cache's budget), then turned as the view turns it. A picture is prepared on a
+// worker while the window goes on (ClipboardPicture); a movie's frame is at hand already.
 bool MainWindow::_EditCopy_Action() {
     if (!pictureShown()) return false;
     const FolderItemPtr t =
         Globals::ResolveAliases ? Globals::getEntityFolderItem(CurFile) : CurFile;
     if (!t) return false;
-    QImage pixels;
-    int orientation = 0;
-    if (CurMovie) {
-        if (std::optional<EditableMovie> movie = OpenAsEditableMovie(t); movie && movie->frame)
-            pixels = movie->frame->image();
-    } else {
-        DecodeRules rules = decodeRules();
-        const qint64 budget = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-        rules.pixelSize = [budget](QSize full, int) { return sizeWithinBudget(full, budget); };
-        rules.drawnSize = rules.pixelSize;
-        const DecodedPicture decoded = decodePicture(t->nativePath(), rules);
-        if (decoded.picture) pixels = decoded.picture->image();
-        orientation = decoded.facts.orientation;
-    }
-    if (pixels.isNull()) {
-        Beep();
-        return true;
-    }
     DisplayRequest req;
-    req.W = pixels.width();
-    req.H = pixels.height();
     req.mode = FitReal;
     req.userRotation = BevelRotate->MenuValue();
     req.userAngle = SpinIndicator->angle;
-    req.orientation = orientation;
     req.isMovie = CurMovie != nullptr;
-    const DisplayGeometry g = computeDisplayGeometry(req, viewArea());
+    const ViewArea area = viewArea();
+    // The turn the view gives pixels of this size and orientation.
+    const auto turn = [req, area](const QImage& pixels, int orientation) {
+        DisplayRequest r = req;
+        r.W = pixels.width();
+        r.H = pixels.height();
+        r.orientation = orientation;
+        const DisplayGeometry g = computeDisplayGeometry(r, area);
+        return uprightImage(pixels, g.mirrored, g.theta);
+    };
+    const QList<QUrl> urls{QUrl::fromLocalFile(
+        QFile::decodeName(QByteArray::fromStdString(CurFile->nativePath().string())))};
 
-    auto* data = new QMimeData;
-    data->setImageData(uprightImage(pixels, g.mirrored, g.theta));
-    data->setUrls({QUrl::fromLocalFile(
-        QFile::decodeName(QByteArray::fromStdString(CurFile->nativePath().string())))});
+    if (CurMovie) {
+        QImage frame;
+        if (std::optional<EditableMovie> movie = OpenAsEditableMovie(t); movie && movie->frame)
+            frame = movie->frame->image();
+        if (frame.isNull()) {
+            Beep();
+            return true;
+        }
+        auto* data = new QMimeData;
+        data->setImageData(turn(frame, 0));
+        data->setUrls(urls);
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    }
+    DecodeRules rules = decodeRules();
+    const qint64 budget = pictureLoader().cache().budget();
+    rules.pixelSize = [budget](QSize full, int) { return sizeWithinBudget(full, budget); };
+    rules.drawnSize = rules.pixelSize;
+    auto* data = new ClipboardPicture(t->nativePath(), rules, turn);
+    data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
     return true;
 }

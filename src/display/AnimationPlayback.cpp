@@ -4,6 +4,7 @@
 
 #include "display/core/DisplayGeometry.h"
 #include "pictures/AnimationFrames.h"
+#include "pictures/PictureLoader.h"
 #include "pictures/WorkerThreads.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
@@ -27,6 +28,7 @@ struct MainWindow::Animation {
     QPoint centre;
     QSize canvas;
     PicturePtr current;    // the frame on screen; nullptr: the first, drawn by display()
+    int index = -1;        // its place in its pass; -1 before the first frame was taken
     int currentDelay = -1; // how long it stays; -1 while not known yet
     qint64 due = 0;        // when the next frame is due (before the first is known: its start)
     bool paused = false;
@@ -56,11 +58,18 @@ void arm(Timer* timer, qint64 ms) {
 void MainWindow::holdAnimationFor(const FolderItemPtr& f) {
     if (!m_animation || m_animation->entry.isEmpty()) return;
     if (f && f->AbsolutePath() == m_animation->entry) {
-        AnimationTimer->setMode(Timer::ModeOff);
-        m_animation->paused = true;
+        pauseAnimation();
         return;
     }
     stopAnimation();
+}
+
+// Nobody sees it: no frame is decoded or drawn until it shows again, and nothing is held but the
+// frame on screen (the reader's canvas and the frames decoded ahead go); it carries on after it.
+void MainWindow::pauseAnimation() {
+    AnimationTimer->setMode(Timer::ModeOff);
+    m_animation->paused = true;
+    m_animation->frames.reset();
 }
 
 void MainWindow::stopAnimation() {
@@ -71,6 +80,7 @@ void MainWindow::stopAnimation() {
     a.entry.clear();
     a.shape = nullptr;
     a.current = nullptr;
+    a.index = -1;
     a.currentDelay = -1;
     a.paused = false;
     a.shown = 0;
@@ -81,6 +91,9 @@ void MainWindow::animateShown(const FolderItemPtr& f, const FolderItemPtr& targe
                               QSize canvas) {
     if (!animated || !shape || !shape->source()) {
         stopAnimation();
+        if (pictureLoader().isHeldStill(target->nativePath()))
+            m_pictureNote +=
+                QString::fromUtf8("   【アニメーションは大きすぎるため静止画で表示しています】");
         return;
     }
     if (!m_animation) {
@@ -125,7 +138,7 @@ void MainWindow::AnimationTimer_Action() {
     if (!m_animation || m_animation->entry.isEmpty()) return;
     Animation& a = *m_animation;
     if (BevelHide->Value() || Canvas1->isHidden() || isMinimized()) {
-        a.paused = true; // nobody sees it: no frame is decoded or drawn until it shows again
+        pauseAnimation();
         return;
     }
     startFrames();
@@ -144,6 +157,7 @@ void MainWindow::AnimationTimer_Action() {
         // back; one later than its own length starts afresh.
         if (now - a.due >= frame->delayMs) start = now;
     }
+    a.index = frame->index;
     a.currentDelay = frame->delayMs;
     a.due = start + frame->delayMs;
     arm(AnimationTimer, a.due - now);
@@ -185,8 +199,12 @@ int MainWindow::animationFramesShown() const {
     return m_animation ? m_animation->shown : 0;
 }
 
+bool MainWindow::animationDecoding() const {
+    return m_animation && m_animation->frames != nullptr;
+}
+
 void MainWindow::waitForAnimationFrame() {
-    if (!m_animation || m_animation->entry.isEmpty()) return;
+    if (!m_animation || m_animation->entry.isEmpty() || m_animation->paused) return;
     startFrames();
     m_animation->frames->waitForNext();
 }
@@ -194,17 +212,15 @@ void MainWindow::waitForAnimationFrame() {
 void MainWindow::startFrames() {
     Animation& a = *m_animation;
     if (!a.frames)
-        a.frames = std::make_unique<AnimationFrames>(a.file, a.fullSize, a.pixelSize, a.worker);
+        a.frames = std::make_unique<AnimationFrames>(a.file, a.fullSize, a.pixelSize, a.worker, 2,
+                                                     a.index + 1);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !m_animation) return;
     if (isMinimized()) {
-        if (!m_animation->entry.isEmpty()) {
-            AnimationTimer->setMode(Timer::ModeOff);
-            m_animation->paused = true;
-        }
+        if (!m_animation->entry.isEmpty()) pauseAnimation();
     } else {
         resumeAnimation();
     }

@@ -5,6 +5,7 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/core/CommandLine.h"
 #include "folder/FolderRefPopupMenu.h"
 #include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
@@ -37,6 +38,31 @@ QByteArray redBlue(const QString& kind, int loops) {
     return gif({{plainFrame(40, 30, Qt::red), 40}, {plainFrame(40, 30, Qt::blue), 20}}, loops);
 }
 
+// A GIF whose canvas is `side` pixels square with `count` frames of one pixel each, moving along
+// its diagonal (a few hundred bytes).
+QByteArray bigCanvasGif(int side, int count) {
+    QByteArray out("GIF89a");
+    detail::put16(out, side);
+    detail::put16(out, side);
+    out.append(char(0xf7)).append('\0').append('\0');
+    QByteArray table(256 * 3, '\0');
+    table[3] = char(255); // colour 1: red
+    out.append(table);
+    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    const QByteArray pixel = detail::lzw({1});
+    for (int i = 0; i < count; ++i) {
+        out.append("\x21\xf9\x04\x04\x05\x00\x00\x00", 8); // 50 ms, kept in place
+        out.append('\x2c');
+        detail::put16(out, i);
+        detail::put16(out, i);
+        detail::put16(out, 1);
+        detail::put16(out, 1);
+        out.append('\0').append('\x08').append(pixel);
+    }
+    out.append('\x3b');
+    return out;
+}
+
 } // namespace
 
 class TestViewerAnimation : public QObject {
@@ -54,6 +80,8 @@ private slots:
     void pausedWhileNobodySees_data();
     void pausedWhileNobodySees();
     void stepsPastAnAnimationAsPastAPicture();
+    void hugeCanvasShownStill();
+    void playsWhenOpenedDirectly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -263,6 +291,7 @@ void TestViewerAnimation::pausedWhileNobodySees() {
     m_win->AnimationTimer->fire();
     QVERIFY(!armed());
     QVERIFY(!m_win->animationPlaying());
+    QVERIFY(!m_win->animationDecoding()); // only the frame on screen is kept
     QCOMPARE(m_win->animationFramesShown(), 1);
 
     if (minimise)
@@ -302,6 +331,53 @@ void TestViewerAnimation::stepsPastAnAnimationAsPastAPicture() {
     m_win->Timer1->fire();
     QCOMPARE(shown(), QStringLiteral("c.png"));
     QVERIFY(!armed());
+}
+
+// Playing would compose every frame on the whole canvas, several canvases at a time: a canvas
+// beyond what playing may take is shown still, with a note, and no frame work starts.
+void TestViewerAnimation::hugeCanvasShownStill() {
+    writeBytes(m_tree->filePath("big.gif"), bigCanvasGif(4096, 50));
+    writeBytes(m_tree->filePath("small.gif"), bigCanvasGif(64, 50));
+    open();
+    QCOMPARE(shown(), QStringLiteral("big.gif"));
+    QVERIFY(!armed());
+    QVERIFY(!m_win->animationDecoding());
+    QVERIFY(m_win->windowTitle().contains(QString::fromUtf8("静止画")));
+    m_win->changeFilePop(1, true);
+    QCOMPARE(shown(), QStringLiteral("small.gif")); // the same file on a small canvas plays
+    QVERIFY(armed());
+    QVERIFY(!m_win->windowTitle().contains(QString::fromUtf8("静止画")));
+}
+
+// A GIF given as the start path plays at once, as one stepped onto does; hidden, it keeps
+// nothing decoding, and shown again it carries on.
+void TestViewerAnimation::playsWhenOpenedDirectly() {
+    m_win.reset();
+    writeBytes(m_tree->filePath("a.gif"), redBlue("gif", 0));
+    writePicture(*m_tree, "b.png", 40, 30);
+    const PointedTarget t = resolvePointedPath(QFile::encodeName(m_tree->filePath("a.gif")));
+    QVERIFY(t.ok());
+    m_win = std::make_unique<MainWindow>();
+    m_win->AnimationClock = [this] { return m_clock; };
+    m_win->LaunchFolder = t.folder;
+    m_win->LaunchFile = t.file;
+    m_win->startWithPath();
+    m_win->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), QStringLiteral("a.gif"));
+    QVERIFY(armed());
+    tick();
+    tick();
+    QCOMPARE(middle(), QColor(Qt::blue));
+    QCOMPARE(m_win->animationFramesShown(), 1);
+
+    m_win->BevelHide->setValue(true);
+    m_win->changeShowHide();
+    QVERIFY(!m_win->animationDecoding());
+    showPictures();
+    tick();
+    QCOMPARE(middle(), QColor(Qt::red));
+    QCOMPARE(m_win->animationFramesShown(), 2);
 }
 
 QTEST_MAIN(TestViewerAnimation)

@@ -3,8 +3,10 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
+#include "commands/ClipboardPicture.h"
 #include "commands/MenuBar.h"
 #include "folder/FolderRefPopupMenu.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/MsgBox.h"
 
@@ -49,6 +51,7 @@ private slots:
     void cleanup();
     void copiesThePictureShown_data();
     void copiesThePictureShown();
+    void largePictureIsPreparedWhileTheWindowGoesOn();
     void disabledWithoutAPicture_data();
     void disabledWithoutAPicture();
 
@@ -120,6 +123,39 @@ void TestViewerEditCopy::copiesThePictureShown() {
     QCOMPARE(copied.size(), size);
     QVERIFY2(near(copied.pixelColor(10, 10), topLeft),
              qPrintable(copied.pixelColor(10, 10).name()));
+}
+
+// A picture beyond the picture cache's budget: Copy returns at once and the window serves a step
+// while a worker prepares the picture, which comes when asked for, reduced to the budget in its
+// own shape.
+void TestViewerEditCopy::largePictureIsPreparedWhileTheWindowGoesOn() {
+    const QString path = m_tree->filePath("a.jpg");
+    {
+        QImage large(9000, 8000, QImage::Format_RGB32);
+        large.fill(Qt::red);
+        QVERIFY(large.save(path, "JPG", 50));
+    }
+    writePicture(*m_tree, "b.png", 40, 30);
+    showTree();
+    QVERIFY(m_win->CurFile && m_win->CurFile->Name() == QStringLiteral("a.jpg"));
+    m_win->Event_EnableMenuItems();
+
+    item("EditCopy")->trigger();
+    const auto* data =
+        dynamic_cast<const ClipboardPicture*>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(data);
+    QVERIFY(!data->ready()); // decoding 72 megapixels: not done when the menu item returns
+    QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    m_win->changeFilePop(1, true);
+    QCOMPARE(m_win->CurFile->Name(), QStringLiteral("b.png"));
+
+    QVERIFY(data->hasImage());
+    const QImage copied = qvariant_cast<QImage>(data->imageData());
+    QVERIFY(data->ready());
+    QVERIFY(copied.sizeInBytes() <= m_win->pictureLoader().cache().budget());
+    QVERIFY(copied.width() > 8000); // the most the budget holds, not a view's size
+    QVERIFY(qAbs(copied.width() * 8000.0 / copied.height() - 9000) < 20);
+    QVERIFY(near(copied.pixelColor(10, 10), Qt::red));
 }
 
 void TestViewerEditCopy::disabledWithoutAPicture_data() {

@@ -6,8 +6,10 @@
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/core/CommandLine.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
+#include "platform/movies/MovieModule.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
@@ -82,6 +84,8 @@ private slots:
     void paddedFileIsReadOnlyAsFarAsNeeded_data();
     void paddedFileIsReadOnlyAsFarAsNeeded();
     void rawFittedFromPreviewRealFromSensor();
+    void cutFileAloneIsNoMovie_data();
+    void cutFileAloneIsNoMovie();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -376,4 +380,48 @@ void TestViewerFormats::rawFittedFromPreviewRealFromSensor() {
 }
 
 QTEST_MAIN(TestViewerFormats)
+void TestViewerFormats::cutFileAloneIsNoMovie_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pointed");
+    QTest::newRow("avif, pointed at") << "c.avif" << true;
+    QTest::newRow("avif, walked") << "c.avif" << false;
+    QTest::newRow("heic, pointed at") << "c.heic" << true;
+    QTest::newRow("heic, walked") << "c.heic" << false;
+}
+
+// A HEIF or AVIF cut after 120 bytes, before its size is told, alone in its folder: known by its
+// first bytes, it is a broken picture, never handed to the movie side (nor is FFmpeg loaded).
+void TestViewerFormats::cutFileAloneIsNoMovie() {
+    QFETCH(QString, name);
+    QFETCH(bool, pointed);
+    QVERIFY(writeHeif(halves(Qt::red, Qt::blue, QSize(160, 120)), m_tree->filePath("whole"),
+                      heifOptions(name.endsWith(".avif"))));
+    QFile whole(m_tree->filePath("whole"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(QDir(m_tree->path()).mkpath("solo"));
+    const QString path = m_tree->filePath("solo/" + name);
+    writeBytes(path, whole.read(120));
+    const bool moduleBefore = MovieModule::isLoaded();
+
+    if (pointed) {
+        const PointedTarget t = resolvePointedPath(QFile::encodeName(path));
+        QVERIFY(t.ok());
+        m_win->LaunchFolder = t.folder;
+        m_win->LaunchFile = t.file;
+        m_win->startWithPath();
+        QCoreApplication::processEvents();
+        QVERIFY(m_win->CurFile);
+        m_win->Canvas1_MouseDown(5, 5); // on a movie's first frame, this opens the player
+    } else {
+        m_win->BevelHide->setValue(true); // walked past: only its header is asked
+        m_win->changeShowHide();
+        QVERIFY(m_win->display(FolderItem::fromPath(path)));
+        QVERIFY(!show(path));
+    }
+    QVERIFY(!m_win->CurMovie);
+    QVERIFY(!m_win->MovieReady);
+    QVERIFY(!m_win->windowTitle().contains(QString::fromUtf8("動画")));
+    if (!moduleBefore) QVERIFY(!MovieModule::isLoaded());
+}
+
 #include "test_viewer_formats.moc"
