@@ -58,7 +58,14 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
 // Whether more frames follow; an animation whose canvas is too large to play is held still.
 void noteAnimation(QIODevice& device, PictureFacts& facts) {
     facts.animated = isAnimation(device);
-    facts.heldStill = facts.animated && !playsAt(facts.fullSize);
+    // A GIF's frames are composed on its logical screen, which may be larger than its first.
+    QSize canvas = facts.fullSize;
+    device.seek(0);
+    const QByteArray head = device.peek(10);
+    if (head.size() == 10 && head.startsWith("GIF8"))
+        canvas = canvas.expandedTo(
+            QSize(uchar(head[6]) | uchar(head[7]) << 8, uchar(head[8]) | uchar(head[9]) << 8));
+    facts.heldStill = facts.animated && !playsAt(canvas);
     if (facts.heldStill) facts.animated = false;
 }
 

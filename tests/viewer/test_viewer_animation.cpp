@@ -373,6 +373,7 @@ void TestViewerAnimation::playsWhenOpenedDirectly() {
 
     m_win->BevelHide->setValue(true);
     m_win->changeShowHide();
+    m_win->AnimationTimer->fire(); // its next tick finds it hidden
     QVERIFY(!m_win->animationDecoding());
     showPictures();
     tick();
