@@ -4,6 +4,7 @@
 
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
+#include "platform/widgets/BevelButton.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/SystemServices.h"
 
@@ -35,6 +36,7 @@ void MainWindow::changeFilePop(int direction, bool manual) {
 
 bool MainWindow::changeFilePopSub(int direction, bool manual, bool fromCurrent) {
     manualSelect = false;
+    if (BevelHide->Value()) m_hiddenSearch = direction < 0 ? -1 : 1;
     changeNBbtnState(direction, true);
     CancelSearching = false;
     ++LongWork;

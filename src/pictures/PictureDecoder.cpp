@@ -10,6 +10,7 @@
 #include "pictures/JxlDecoder.h"
 #include "pictures/LibraryMessages.h"
 #include "pictures/RawDecoder.h"
+#include "pictures/WholeFile.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -73,6 +74,7 @@ struct Reading {
     QImage image;
     bool recognised = false;
     bool overBudget = false; // recognised, but not decoded: beyond the rules' pixel budget
+    bool whole = true;       // header only: the file holds all its structure says (WholeFile)
 };
 
 bool beyondBudget(const DecodeRules& rules, QSize planned) {
@@ -105,7 +107,10 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
     if (!rules) { // header only
-        if (full.isValid()) return result;
+        if (full.isValid()) {
+            result.whole = holdsWholePicture(device, reader.format().toLower());
+            return result;
+        }
         // Some readers (ICNS) tell the size only by decoding: whether the file is shown must
         // not wait for its first draw.
         QImage image;
@@ -171,7 +176,11 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
         return rules != nullptr; // header only: the size is all that was wanted
     };
     result.image = decode(device, accept);
-    if (result.image.isNull() || !rules || result.overBudget) return result;
+    if (!rules) {
+        result.whole = holdsWholePicture(device, decode == &HeifDecoder::decode ? "heif" : "jxl");
+        return result;
+    }
+    if (result.image.isNull() || result.overBudget) return result;
     noteAnimation(device, facts);
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
@@ -345,9 +354,9 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         out.overBudget = true;
         return out;
     }
-    out.facts.isPicture = headerOnly
-                              ? r.recognised && !out.facts.tooLarge && out.facts.fullSize.isValid()
-                              : !r.image.isNull();
+    out.facts.isPicture =
+        headerOnly ? r.recognised && r.whole && !out.facts.tooLarge && out.facts.fullSize.isValid()
+                   : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;
     out.pixelSize = plannedPixelSize(rules, out.facts);
     out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);
