@@ -27,11 +27,32 @@ QByteArray readAt(QIODevice& device, qint64 pos, qint64 length) {
     return device.read(length);
 }
 
+// Reads small pieces at rising places of a file in large blocks: a PNG's picture data comes in
+// chunks of a few kilobytes, and a read of each header on its own costs ten times more.
+class BlockReader {
+public:
+    explicit BlockReader(QIODevice& device) : m_device(device) {}
+    QByteArray at(qint64 pos, int length) {
+        if (pos < m_start || pos + length > m_start + m_block.size()) {
+            m_block = readAt(m_device, pos, std::max<qint64>(length, kBlock));
+            m_start = pos;
+        }
+        return m_block.mid(int(pos - m_start), length);
+    }
+
+private:
+    static constexpr qint64 kBlock = 256 * 1024;
+    QIODevice& m_device;
+    QByteArray m_block;
+    qint64 m_start = 0;
+};
+
 // Every chunk whole, up to IEND: libpng stops at the first one cut short, also after the pixels.
 bool pngWhole(QIODevice& device, qint64 size) {
+    BlockReader reader(device);
     qint64 pos = 8;
     for (;;) {
-        const QByteArray header = readAt(device, pos, 8);
+        const QByteArray header = reader.at(pos, 8);
         if (header.size() < 8) return false;
         const auto length = qint64(bigEndian(header, 0, 4));
         if (length > 0x7fffffff) return false;
