@@ -9,6 +9,7 @@
 #include "pictures/HugePictureDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "pictures/LibraryMessages.h"
+#include "pictures/PngStreamDecoder.h"
 #include "pictures/RawDecoder.h"
 #include "pictures/WholeFile.h"
 #include "platform/files/RegularFile.h"
@@ -140,6 +141,43 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     // Colours are converted before reducing: the average of converted pixels is the true one.
     convertToSrgb(result.image);
     if (reduce && result.image.size() != wanted)
+        result.image = reduceSmoothly(std::move(result.image), wanted);
+    return result;
+}
+
+// PNG, known by its signature whatever its suffix, read through libpng with handlers of our
+// own: through Qt's reader, every file cut short and every decode stopped on purpose printed
+// "libpng error" on standard error. Judged as Qt's reader judged it: a file without its end
+// is not a picture. Returns nothing when the file is no PNG.
+std::optional<Reading> readPng(CancellableFile& device, const DecodeRules* rules,
+                               PictureFacts& facts) {
+    device.seek(0);
+    if (!PngStreamDecoder::takes(device.peek(8))) return std::nullopt;
+    Reading result;
+    PngStreamDecoder png(device);
+    const bool header = png.readHeader();
+    const QSize full = png.size();
+    if (header && !withinAllocationLimit(full, QImage::Format_ARGB32)) {
+        facts.fullSize = full;
+        facts.tooLarge = true;
+        return result;
+    }
+    result.recognised = true; // by its signature, as Qt's reader claims it
+    if (!header) return result;
+    facts.fullSize = full;
+    facts.scalable = false;
+    if (!rules) {
+        result.whole = holdsWholePicture(device, "png");
+        return result;
+    }
+    const QSize wanted = plannedPixelSize(*rules, facts);
+    if (beyondBudget(*rules, wanted)) {
+        result.overBudget = true;
+        return result;
+    }
+    result.image = png.whole();
+    if (result.image.isNull() || device.isCancelled()) return Reading{{}, true};
+    if (wanted.isValid() && wanted != full)
         result.image = reduceSmoothly(std::move(result.image), wanted);
     return result;
 }
@@ -335,7 +373,9 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         return fromHuge(std::move(out), std::move(*huge), rules, headerOnly, cancelled);
     const QByteArray suffix = suffixOf(path);
     Reading r;
-    if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
+    if (std::optional<Reading> png = readPng(device, decodeRules, out.facts)) {
+        r = std::move(*png);
+    } else if (std::optional<Reading> library = readWithLibrary(device, decodeRules, out.facts)) {
         r = std::move(*library);
     } else if (std::optional<Reading> raw = readRaw(device, decodeRules, out.facts)) {
         r = std::move(*raw);

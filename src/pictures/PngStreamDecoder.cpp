@@ -87,14 +87,28 @@ bool PngStreamDecoder::readHeader() {
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 length = 0;
+    QColorSpace space;
     if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile) {
-        const QColorSpace space = QColorSpace::fromIccProfile(
+        space = QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(profile), int(length)));
-        const QColorSpace srgb(QColorSpace::SRgb);
-        if (space.isValid() && space != srgb) {
-            m->toSrgb = space.transformationToColorSpace(srgb);
-            m->convert = true;
+    } else if (!png_get_valid(png, info, PNG_INFO_sRGB)) {
+        // Without a profile, a stated gamma (and primaries) say what the numbers mean.
+        double gamma = 0;
+        if (png_get_gAMA(png, info, &gamma) && gamma > 0) {
+            double wx = 0, wy = 0, rx = 0, ry = 0, gx = 0, gy = 0, bx = 0, by = 0;
+            if (png_get_cHRM(png, info, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by))
+                space =
+                    QColorSpace(QPointF(wx, wy), QPointF(rx, ry), QPointF(gx, gy), QPointF(bx, by),
+                                QColorSpace::TransferFunction::Gamma, float(1 / gamma));
+            if (!space.isValid())
+                space = QColorSpace(QColorSpace::Primaries::SRgb,
+                                    QColorSpace::TransferFunction::Gamma, float(1 / gamma));
         }
+    }
+    const QColorSpace srgb(QColorSpace::SRgb);
+    if (space.isValid() && space != srgb) {
+        m->toSrgb = space.transformationToColorSpace(srgb);
+        m->convert = true;
     }
 
     // Every kind of PNG as 8-bit BGRA in memory, which is ARGB32.
@@ -108,6 +122,7 @@ bool PngStreamDecoder::readHeader() {
     png_set_swap_alpha(png);
     png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
 #endif
+    png_set_interlace_handling(png); // for whole(); rows are streamed only when not interlaced
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == size_t(w) * 4;
 }
@@ -136,4 +151,19 @@ QImage PngStreamDecoder::reduced(QSize wanted) {
     }
     if (m_file.isCancelled()) return {};
     return reducer.take();
+}
+
+QImage PngStreamDecoder::whole() {
+    if (!m->png) return {};
+    QImage image(m_size, m->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    std::vector<png_bytep> rows(size_t(m_size.height()));
+    for (int y = 0; y < m_size.height(); ++y)
+        rows[size_t(y)] = image.scanLine(y);
+    if (setjmp(png_jmpbuf(m->png))) return {}; // cut short, broken or cancelled
+    png_read_image(m->png, rows.data());
+    png_read_end(m->png, nullptr); // a file without its end is not whole
+    if (m_file.isCancelled()) return {};
+    if (m->convert) image.applyColorTransform(m->toSrgb);
+    return image;
 }

@@ -13,11 +13,15 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,8 @@ private slots:
     void cancelledDecodeLeavesNoVerdict();
     void libraryChatterLoggedOncePerFile_data();
     void libraryChatterLoggedOncePerFile();
+    void pngTroubleStaysOffStandardError_data();
+    void pngTroubleStaysOffStandardError();
     void statedLengthEndsThePicture_data();
     void statedLengthEndsThePicture();
 };
@@ -441,6 +447,45 @@ void TestPictureLoading::libraryChatterLoggedOncePerFile() {
     QVERIFY(lastLibraryMessage().contains(path));
     decodePicture(native, {});
     QCOMPARE(libraryMessagesLogged(), before + 1); // the same file: said already
+}
+
+void TestPictureLoading::pngTroubleStaysOffStandardError_data() {
+    QTest::addColumn<int>("keep"); // bytes kept of the written file, 0 for all
+    QTest::newRow("whole") << 0;
+    QTest::newRow("cut in its header") << 20;
+    QTest::newRow("cut in its data") << 600;
+}
+
+// libpng prints its errors on standard error unless told otherwise: a PNG cut short (a decode
+// stopped on purpose reads the same way: no more bytes) says nothing there, is no picture, and
+// a whole one reads as it was written.
+void TestPictureLoading::pngTroubleStaysOffStandardError() {
+    QFETCH(int, keep);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    QVERIFY(noise.save(path));
+    if (keep > 0) QVERIFY(QFile::resize(path, keep));
+    const std::string native = QFile::encodeName(path).toStdString();
+
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    const DecodedPicture header = decodePicture(native, {}, true);
+    const DecodedPicture full = decodePicture(native, {});
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QCOMPARE(caught.readAll(), QByteArray());
+
+    QCOMPARE(header.facts.isPicture, keep == 0);
+    QCOMPARE(bool(full.picture), keep == 0);
+    if (full.picture) QCOMPARE(full.picture->image().convertToFormat(QImage::Format_RGB32), noise);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoading)
