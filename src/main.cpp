@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,12 +127,22 @@ int main(int argc, char* argv[]) {
                                               "(only the first item is opened)\n"));
     }
 
-    MainWindow window;
-    window.LaunchFolder = target.folder;
-    window.LaunchFile = target.file;
-    quitOnSignals(&window);
-    if (window.LaunchFolder) window.startWithPath();
-    StartupTrace::mark("window built");
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        MainWindow window;
+        window.LaunchFolder = target.folder;
+        window.LaunchFile = target.file;
+        quitOnSignals(&window);
+        if (window.LaunchFolder) window.startWithPath();
+        StartupTrace::mark("window built");
+        window.show();
+        status = app.exec();
+    }
+    // A decode given up may have left LibRaw finishing on a thread of its own: the libraries
+    // are not torn down under it. The settings are saved by now and no file is being written.
+    if (abandonableWorkRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

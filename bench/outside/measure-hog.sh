@@ -22,7 +22,8 @@ cpu() { # CPU seconds (user+system) of a process, in clock ticks
 prefs="$work/cfg/Orvane Co/Lumora Prefs"
 run() { # FILE FITTING(0 real,1 fit) SETTLE_S
   local file="$1" fit="$2" settle="$3"
-  if [ -f "$prefs" ]; then sed -i "10s/.*/$fit/" "$prefs"; fi
+  # The preferences are fields ended by carriage returns; the tenth is the fitting.
+  if [ -f "$prefs" ]; then python3 -c 'import sys; p, v = sys.argv[1:]; f = open(p, newline="").read().split("\r"); f[9] = v; open(p, "w", newline="").write("\r".join(f))' "$prefs" "$fit"; fi
   XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" "$exe" "$dir/$file" >/dev/null 2>"$work/stderr" & vpid=$!
   for _ in $(seq 100); do w=$(xdotool search --onlyvisible --pid $vpid 2>/dev/null | tail -n 1); [ -n "$w" ] && break; sleep 0.1; done
   sleep "$settle"

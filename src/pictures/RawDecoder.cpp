@@ -1,5 +1,7 @@
 #include "pictures/RawDecoder.h"
 
+#include "pictures/DecodeStop.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QIODevice>
@@ -8,8 +10,10 @@
 
 #include <libraw/libraw.h>
 #include <omp.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -27,6 +31,11 @@ public:
         : m_file(file), m_cancelled(cancelled), m_size(qMax<qint64>(0, file.size())) {}
 
     QIODevice& file() { return m_file; }
+    // From now on the file may be gone: it is never touched again, the stream has ended.
+    void letGo() {
+        const std::lock_guard lock(m_fileMutex);
+        m_letGo = true;
+    }
     int valid() override { return 1; }
     INT64 size() override { return m_size; }
     INT64 tell() override { return m_pos; }
@@ -104,14 +113,16 @@ private:
         return pos >= m_blockStart && pos < m_blockStart + m_block.size();
     }
     bool fill() {
-        if (m_cancelled && m_cancelled()) return false;
+        const std::lock_guard lock(m_fileMutex);
+        if (m_letGo || (m_cancelled && m_cancelled())) return false;
         if (!m_file.seek(m_pos)) return false;
         m_block = m_file.read(kBlock);
         m_blockStart = m_pos;
         return !m_block.isEmpty();
     }
     qint64 direct(char* out, qint64 count) {
-        if ((m_cancelled && m_cancelled()) || !m_file.seek(m_pos)) return -1;
+        const std::lock_guard lock(m_fileMutex);
+        if (m_letGo || (m_cancelled && m_cancelled()) || !m_file.seek(m_pos)) return -1;
         const qint64 got = m_file.read(out, count);
         if (got > 0) m_pos += got;
         return got;
@@ -123,6 +134,8 @@ private:
     qint64 m_pos = 0;
     QByteArray m_block;
     qint64 m_blockStart = 0;
+    std::mutex m_fileMutex; // a read under way finishes before the file is let go
+    bool m_letGo = false;
 };
 
 namespace {
@@ -239,6 +252,23 @@ private:
     std::thread m_thread;
 };
 
+// LibRaw's processing steps over every pixel (copying, scaling, converting colours) without
+// looking at its cancel flag: at 121 megapixels each takes seconds on a busy machine. So it runs
+// on a thread of its own while the caller waits; a caller that no longer wants the picture goes
+// at once (a quit is never held back by it), and the thread ends by itself at LibRaw's next look
+// at the flag, freeing what LibRaw holds.
+struct Processing {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    int result = LIBRAW_UNSPECIFIED_ERROR;
+    std::atomic<bool> abandoned{false};
+};
+
+int stopWhenAbandoned(void* data, LibRaw_progress, int, int) {
+    return static_cast<const Processing*>(data)->abandoned.load() || allDecodesStopped() ? 1 : 0;
+}
+
 bool serves(QSize preview, QSize wanted) {
     const int longer = std::max(preview.width(), preview.height());
     return preview.isValid() && 2 * longer >= std::max(wanted.width(), wanted.height());
@@ -277,9 +307,9 @@ bool RawDecoder::mayTake(const QByteArray& head) {
 
 RawDecoder::RawDecoder(QIODevice& file, std::function<bool()> cancelled)
     : m_cancelled(std::move(cancelled)) {
-    m_stream = std::make_unique<Stream>(file, m_cancelled);
+    m_stream = std::make_shared<Stream>(file, m_cancelled);
     // Quiet: a broken file is simply not shown, nothing is printed.
-    m_raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK |
+    m_raw = std::make_shared<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK |
                                      LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
     m_raw->set_progress_handler(&stopWhenCancelled, &m_cancelled);
 }
@@ -354,12 +384,11 @@ QImage RawDecoder::demosaic(bool half) {
     omp_set_num_threads(1);
     {
         const CancelWatch watch(*m_raw, m_cancelled);
-        int done = m_raw->unpack();
-        if (done == LIBRAW_SUCCESS && !(m_cancelled && m_cancelled()))
-            done = m_raw->dcraw_process();
+        const int done = m_raw->unpack();
         m_stopped = done == LIBRAW_CANCELLED_BY_CALLBACK;
         if (done != LIBRAW_SUCCESS || (m_cancelled && m_cancelled())) return {};
     }
+    if (!process()) return {};
     int error = 0;
     libraw_processed_image_t* p = m_raw->dcraw_make_mem_image(&error);
     if (!p) return {};
@@ -367,4 +396,37 @@ QImage RawDecoder::demosaic(bool half) {
     LibRaw::dcraw_clear_mem(p);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
+}
+
+bool RawDecoder::process() {
+    auto state = std::make_shared<Processing>();
+    m_raw->set_progress_handler(&stopWhenAbandoned, state.get());
+    startAbandonableWork();
+    std::thread([raw = m_raw, stream = m_stream, state] {
+        pthread_setname_np(pthread_self(), "lumora-raw");
+        omp_set_num_threads(1); // as on the decoding threads
+        const int result = raw->dcraw_process();
+        {
+            const std::lock_guard lock(state->mutex);
+            state->result = result;
+            state->done = true;
+            state->finished.notify_all();
+        }
+        endAbandonableWork();
+    }).detach();
+    std::unique_lock lock(state->mutex);
+    while (!state->finished.wait_for(lock, std::chrono::milliseconds(10),
+                                     [&state] { return state->done; })) {
+        if (!(m_cancelled && m_cancelled())) continue;
+        // Passed or quitting: the thread keeps LibRaw and the stream, which no longer reads
+        // the file (it goes with the caller); this decoder no longer touches either.
+        state->abandoned = true;
+        m_raw->setCancelFlag();
+        m_stream->letGo();
+        m_stopped = true;
+        return false;
+    }
+    m_raw->set_progress_handler(&stopWhenCancelled, &m_cancelled);
+    m_stopped = state->result == LIBRAW_CANCELLED_BY_CALLBACK;
+    return state->result == LIBRAW_SUCCESS && !(m_cancelled && m_cancelled());
 }

@@ -47,9 +47,14 @@ public:
 
 private:
     class Stream;
+    // LibRaw's processing after unpacking, on a thread of its own that is abandoned, keeping
+    // LibRaw and the stream, once the picture is no longer wanted. False when it did not end
+    // well or was abandoned.
+    bool process();
+
     std::function<bool()> m_cancelled; // first: the stream and LibRaw ask it
-    std::unique_ptr<Stream> m_stream;
-    std::unique_ptr<LibRaw> m_raw; // after the stream: it goes first
+    std::shared_ptr<Stream> m_stream;
+    std::shared_ptr<LibRaw> m_raw; // after the stream: it goes first
     bool m_identified = false;
     bool m_stopped = false;
 };

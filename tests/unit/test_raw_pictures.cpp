@@ -2,6 +2,7 @@
 // the embedded preview for a reduced view and the sensor data at full size, the camera's
 // orientation handed to the viewer, header reads that decode nothing, broken files.
 #include "DngWriter.h"
+#include "pictures/DecodeStop.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/RawDecoder.h"
@@ -257,25 +258,29 @@ QString TestRawPictures::hugeClaim() {
 }
 
 // Passed while LibRaw demosaics at actual size: it gives up inside its work, says so, and
-// hands out nothing.
+// hands out nothing; what LibRaw still finishes on its own ends by itself, without the file
+// and the decoder, which are gone by then.
 void TestRawPictures::demosaicStopsWhenPassed() {
     const QString path = hugeClaim();
     QVERIFY(!path.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    std::atomic<bool> passed{false};
-    RawDecoder raw(file, [&passed] { return passed.load(); });
-    QVERIFY(raw.identify());
-    QCOMPARE(raw.fullSize(), QSize(11000, 11000));
-    // Passed once LibRaw is at work (a decode that ended first would not say it stopped).
-    std::thread user([&passed] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        passed = true;
-    });
-    const QImage image = raw.demosaic(false);
-    user.join();
-    QVERIFY(image.isNull());
-    QVERIFY(raw.stopped());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        std::atomic<bool> passed{false};
+        RawDecoder raw(file, [&passed] { return passed.load(); });
+        QVERIFY(raw.identify());
+        QCOMPARE(raw.fullSize(), QSize(11000, 11000));
+        // Passed once LibRaw is at work (a decode that ended first would not say it stopped).
+        std::thread user([&passed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            passed = true;
+        });
+        const QImage image = raw.demosaic(false);
+        user.join();
+        QVERIFY(image.isNull());
+        QVERIFY(raw.stopped());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!abandonableWorkRunning(), 120000);
 }
 
 // At actual size a read-ahead decodes only what the cache can keep: a picture beyond it is
