@@ -269,6 +269,13 @@ int stopWhenAbandoned(void* data, LibRaw_progress, int, int) {
     return static_cast<const Processing*>(data)->abandoned.load() || allDecodesStopped() ? 1 : 0;
 }
 
+// LibRaw, telling where in the file the preview it chose lies (kept among its own data).
+class PlacedRaw : public LibRaw {
+public:
+    using LibRaw::LibRaw;
+    qint64 previewOffset() const { return libraw_internal_data.internal_data.toffset; }
+};
+
 bool serves(QSize preview, QSize wanted) {
     const int longer = std::max(preview.width(), preview.height());
     return preview.isValid() && 2 * longer >= std::max(wanted.width(), wanted.height());
@@ -309,8 +316,8 @@ RawDecoder::RawDecoder(QIODevice& file, std::function<bool()> cancelled)
     : m_cancelled(std::move(cancelled)) {
     m_stream = std::make_shared<Stream>(file, m_cancelled);
     // Quiet: a broken file is simply not shown, nothing is printed.
-    m_raw = std::make_shared<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK |
-                                     LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    m_raw = std::make_shared<PlacedRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK |
+                                        LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
     m_raw->set_progress_handler(&stopWhenCancelled, &m_cancelled);
 }
 
@@ -346,9 +353,15 @@ QImage RawDecoder::preview(QSize wanted, const std::function<QSize(QSize)>& jpeg
     if (!m_identified || t.tlength == 0) return {};
     // Its size is often known from the headers: a preview too small is not even read.
     if (t.twidth > 0 && t.theight > 0 && !serves(QSize(t.twidth, t.theight), wanted)) return {};
-    if (m_raw->unpack_thumb() != LIBRAW_SUCCESS) return {};
-    if (t.tformat == LIBRAW_THUMBNAIL_JPEG) {
-        QByteArray jpeg = QByteArray::fromRawData(t.thumb, qsizetype(t.tlength));
+    // A JPEG preview is read here: LibRaw's own look into it prints libjpeg's warnings (a
+    // preview cut short) on standard error.
+    QByteArray jpeg = jpegPreview();
+    if (jpeg.isEmpty()) {
+        if (m_raw->unpack_thumb() != LIBRAW_SUCCESS) return {};
+        if (t.tformat == LIBRAW_THUMBNAIL_JPEG)
+            jpeg = QByteArray::fromRawData(t.thumb, qsizetype(t.tlength));
+    }
+    if (!jpeg.isEmpty()) {
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "jpeg");
@@ -429,4 +442,14 @@ bool RawDecoder::process() {
     m_raw->set_progress_handler(&stopWhenCancelled, &m_cancelled);
     m_stopped = state->result == LIBRAW_CANCELLED_BY_CALLBACK;
     return state->result == LIBRAW_SUCCESS && !(m_cancelled && m_cancelled());
+}
+
+QByteArray RawDecoder::jpegPreview() {
+    const qint64 at = static_cast<const PlacedRaw&>(*m_raw).previewOffset();
+    const qint64 length = qint64(m_raw->imgdata.thumbnail.tlength);
+    QIODevice& file = m_stream->file();
+    if (at <= 0 || length < 4 || at >= file.size() || !file.seek(at)) return {};
+    if (file.peek(3) != QByteArray("\xff\xd8\xff", 3)) return {};
+    // Never more than the file holds, nor more than LibRaw itself would take.
+    return file.read(std::min({length, file.size() - at, qint64(256) * 1024 * 1024}));
 }

@@ -51,6 +51,9 @@ private:
     // LibRaw and the stream, once the picture is no longer wanted. False when it did not end
     // well or was abandoned.
     bool process();
+    // The camera's preview, when it is a JPEG: its bytes as the file holds them (cut short
+    // when the file is), read without LibRaw.
+    QByteArray jpegPreview();
 
     std::function<bool()> m_cancelled; // first: the stream and LibRaw ask it
     std::shared_ptr<Stream> m_stream;

@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 // The entry of a new file `name` in `dir` holding `bytes`; nullptr when it cannot be written.
 inline FolderItemPtr writeTestFile(const QTemporaryDir& dir, const QString& name,
@@ -61,4 +67,19 @@ inline quint32 crc32(const QByteArray& data) {
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
     return ~crc;
+}
+
+// What `work` prints on standard error (libraries print there on their own).
+inline QByteArray standardErrorOf(const std::function<void()>& work) {
+    QTemporaryFile caught;
+    if (!caught.open()) return "standard error not caught";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    caught.seek(0);
+    return caught.readAll();
 }

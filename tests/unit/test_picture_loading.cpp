@@ -13,15 +13,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <QtTest>
 
-#include <cstdio>
-
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -471,17 +467,12 @@ void TestPictureLoading::pngTroubleStaysOffStandardError() {
     if (keep > 0) QVERIFY(QFile::resize(path, keep));
     const std::string native = QFile::encodeName(path).toStdString();
 
-    QTemporaryFile caught;
-    QVERIFY(caught.open());
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(caught.handle(), STDERR_FILENO);
-    const DecodedPicture header = decodePicture(native, {}, true);
-    const DecodedPicture full = decodePicture(native, {});
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    QCOMPARE(caught.readAll(), QByteArray());
+    DecodedPicture header, full;
+    QCOMPARE(standardErrorOf([&] {
+                 header = decodePicture(native, {}, true);
+                 full = decodePicture(native, {});
+             }),
+             QByteArray());
 
     QCOMPARE(header.facts.isPicture, keep == 0);
     QCOMPARE(bool(full.picture), keep == 0);

@@ -2,6 +2,7 @@
 // the embedded preview for a reduced view and the sensor data at full size, the camera's
 // orientation handed to the viewer, header reads that decode nothing, broken files.
 #include "DngWriter.h"
+#include "TestFiles.h"
 #include "pictures/DecodeStop.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
@@ -212,7 +213,9 @@ void TestRawPictures::brokenFiles() {
     const std::string path =
         write("broken.dng", keep >= 0 ? whole.left(keep) : whole.left(whole.size() + keep));
     for (const DecodeRules& rules : {quarterSize(), DecodeRules{}}) {
-        const DecodedPicture d = decodePicture(path, rules);
+        DecodedPicture d;
+        // libjpeg, asked by LibRaw about a cut preview, would print on standard error.
+        QCOMPARE(standardErrorOf([&] { d = decodePicture(path, rules); }), QByteArray());
         if (!d.picture) continue;
         QVERIFY(d.facts.fullSize.isValid());
         QVERIFY(!d.picture->image().isNull());
