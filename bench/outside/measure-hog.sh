@@ -4,7 +4,8 @@
 # (preferences at "Real" for the RAW), left for a while, then sent SIGTERM:
 #   - the time from SIGTERM to the exit;
 #   - CPU time used in the last seconds before it (ps) and the resident memory then;
-#   - whether an animation plays (the window's pixels change between two screenshots).
+#   - whether an animation plays (the window's pixels change between two screenshots);
+#   - what it printed on standard error.
 # Needs Xvfb, xdotool, ImageMagick's import and compare.
 set -u
 exe=$(readlink -f "$1"); dir=$(readlink -f "$2")
@@ -24,7 +25,10 @@ run() { # FILE FITTING(0 real,1 fit) SETTLE_S
   local file="$1" fit="$2" settle="$3"
   # The preferences are fields ended by carriage returns; the tenth is the fitting.
   if [ -f "$prefs" ]; then python3 -c 'import sys; p, v = sys.argv[1:]; f = open(p, newline="").read().split("\r"); f[9] = v; open(p, "w", newline="").write("\r".join(f))' "$prefs" "$fit"; fi
-  XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" "$exe" "$dir/$file" >/dev/null 2>"$work/stderr" & vpid=$!
+  # Alone in a folder (a hard link), so that no read-ahead of its neighbours is measured with it.
+  mkdir -p "$work/alone-$file"; ln -f "$dir/$file" "$work/alone-$file/$file" 2>/dev/null ||
+    cp --sparse=always "$dir/$file" "$work/alone-$file/$file"
+  XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" "$exe" "$work/alone-$file/$file" >/dev/null 2>"$work/stderr" & vpid=$!
   for _ in $(seq 100); do w=$(xdotool search --onlyvisible --pid $vpid 2>/dev/null | tail -n 1); [ -n "$w" ] && break; sleep 0.1; done
   sleep "$settle"
   local c0 c1 rss; c0=$(cpu $vpid)
@@ -36,6 +40,7 @@ run() { # FILE FITTING(0 real,1 fit) SETTLE_S
   echo "$file (fit $fit): SIGTERM -> exit $(ms "$t0") ms; CPU over ~2.3 s: $(((c1 - c0) * 10)) ms;" \
     "RSS $((rss / 1024)) MB (peak $((hwm / 1024)) MB); pixels changed in 2 s: $diff;" \
     "stderr lines: $(wc -l <"$work/stderr")"
+  sed 's/^/    stderr: /' "$work/stderr"
   vpid=
 }
 run films.gif 1 2 # makes the preferences file
