@@ -30,21 +30,26 @@ void onTerminate(int) {
 }
 
 // SIGTERM and SIGINT end the program at once: no question, settings saved (a failure is reported
-// on standard error), status 0.
-void quitOnSignals(MainWindow* window) {
+// on standard error), status 0. Caught from the start: one that comes while the window is
+// being built waits in the pipe, and the window quits as soon as its event loop runs.
+void catchSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &byte, 1);
-        window->quitBySignal();
-    });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void quitOnSignals(MainWindow* window) {
+    if (g_signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &byte, 1);
+        window->quitBySignal();
+    });
 }
 
 QList<QByteArray> argumentsAfterName(int argc, char* argv[]) {
@@ -92,6 +97,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    catchSignals();
     QApplication app(argc, argv);
     StartupTrace::mark("application");
     FileTypes::all(); // the two file types exist before any window
