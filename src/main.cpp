@@ -22,6 +22,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_quitBySignal = false;
 
 void onTerminate(int) {
     stopAllDecodes(); // a decode under way, even on this thread, gives up at once
@@ -48,6 +49,7 @@ void quitOnSignals(MainWindow* window) {
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &byte, 1);
+        g_quitBySignal = true;
         window->quitBySignal();
     });
 }
@@ -143,6 +145,12 @@ int main(int argc, char* argv[]) {
         StartupTrace::mark("window built");
         window.show();
         status = app.exec();
+        // Ended by the system, with the settings saved: decodes and a copy being prepared are
+        // not waited for (each gives up only at its next look), nor is anything torn down.
+        if (g_quitBySignal) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
     }
     // A decode given up may have left LibRaw finishing on a thread of its own: the libraries
     // are not torn down under it. The settings are saved by now and no file is being written.

@@ -3,7 +3,9 @@
 
   claim.dng   64x48 pixels of sensor data whose headers declare 11000x11000, padded (sparse)
               to 64 GB
-  canvas.gif  a 16384x16384 canvas with fifty 1x1 frames of 50 ms, looping
+  canvas.gif  a 16384x16384 canvas with fifty 1x1 frames of 50 ms, looping (beyond what Qt's
+              GIF reader takes: it reads no frame of it)
+  canvas12k.gif  the same on a 12000x12000 canvas
   films.gif   a 480x270 GIF of 400 frames (a bar moving), 50 ms each, looping
   big.jpg     a 24000x16000 JPEG (made by ImageMagick's convert when it is there)
 Only the standard library; every byte is written here."""
@@ -103,6 +105,7 @@ def gif(path, side, frames, frame_size, place):
 
 dng(os.path.join(out, "claim.dng"), 64, 48, (11000, 11000))
 gif(os.path.join(out, "canvas.gif"), (16384, 16384), 50, lambda i: (1, 1), lambda i: (i, i, [1]))
+gif(os.path.join(out, "canvas12k.gif"), (12000, 12000), 50, lambda i: (1, 1), lambda i: (i, i, [1]))
 W, H = 480, 270
 gif(os.path.join(out, "films.gif"), (W, H), 400, lambda i: (W, H) if i == 0 else (16, 16),
     lambda i: (0, 0, [1] * (W * H)) if i == 0 else ((i * 7) % (W - 16), (i * 3) % (H - 16), [2] * 256))

@@ -6,7 +6,9 @@
 #   - CPU time used in the last seconds before it (ps) and the resident memory then;
 #   - whether an animation plays (the window's pixels change between two screenshots);
 #   - what it printed on standard error.
-# Needs Xvfb, xdotool, ImageMagick's import and compare.
+#   - for big.jpg: SIGTERM during a copy, memory held while it owns the clipboard and what a
+#     request for image/bmp costs.
+# Needs Xvfb, xdotool, xclip, ImageMagick's import and compare.
 set -u
 exe=$(readlink -f "$1"); dir=$(readlink -f "$2")
 work=$(mktemp -d /tmp/lumora-hog.XXXXXX); mkdir -p "$work/cfg" "$work/run"; chmod 700 "$work/run"
@@ -43,7 +45,34 @@ run() { # FILE FITTING(0 real,1 fit) SETTLE_S
   sed 's/^/    stderr: /' "$work/stderr"
   vpid=
 }
+copy() { # FILE: Ctrl+C, then SIGTERM 0.3 s later; Ctrl+C again, memory while it owns the
+  # clipboard, a request for image/bmp (xclip), memory then
+  local file="$1"
+  mkdir -p "$work/alone-$file"; ln -f "$dir/$file" "$work/alone-$file/$file"
+  for pass in quit hold; do
+    XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" "$exe" "$work/alone-$file/$file" >/dev/null 2>"$work/stderr" & vpid=$!
+    for _ in $(seq 100); do w=$(xdotool search --onlyvisible --pid $vpid 2>/dev/null | tail -n 1); [ -n "$w" ] && break; sleep 0.1; done
+    sleep 4
+    local before; before=$(awk '/VmRSS/{print $2}' /proc/$vpid/status)
+    xdotool windowactivate --sync "$w" 2>/dev/null; xdotool key --window "$w" ctrl+c
+    if [ $pass = quit ]; then
+      sleep 0.3; local t0; t0=$(now); kill -TERM $vpid
+      while kill -0 $vpid 2>/dev/null; do sleep 0.005; done
+      echo "$file: Ctrl+C, SIGTERM 0.3 s later -> exit $(ms "$t0") ms"
+    else
+      sleep 6; local held; held=$(awk '/VmRSS/{print $2}' /proc/$vpid/status)
+      local t0; t0=$(now); local bytes; bytes=$(timeout 60 xclip -selection clipboard -t image/bmp -o 2>/dev/null | wc -c)
+      local served; served=$(ms "$t0")
+      echo "$file: RSS before Ctrl+C $((before / 1024)) MB, 6 s after $((held / 1024)) MB;" \
+        "image/bmp served in $served ms, $bytes bytes; RSS then $(($(awk '/VmRSS/{print $2}' /proc/$vpid/status) / 1024)) MB" \
+        "(peak $(($(awk '/VmHWM/{print $2}' /proc/$vpid/status) / 1024)) MB)"
+      kill -TERM $vpid; wait $vpid
+    fi
+    vpid=
+  done
+}
 run films.gif 1 2 # makes the preferences file
-for f in films.gif canvas.gif; do run $f 1 3; done
+for f in films.gif canvas.gif canvas12k.gif; do run $f 1 3; done
 run claim.dng 0 1
 run claim.dng 1 1
+[ -f "$dir/big.jpg" ] && copy big.jpg
