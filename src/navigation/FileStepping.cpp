@@ -36,12 +36,13 @@ void MainWindow::changeFilePop(int direction, bool manual) {
 
 bool MainWindow::changeFilePopSub(int direction, bool manual, bool fromCurrent) {
     manualSelect = false;
-    if (BevelHide->Value()) m_hiddenSearch = direction < 0 ? -1 : 1;
     changeNBbtnState(direction, true);
     CancelSearching = false;
     ++LongWork;
     const bool failed = changeFilePopSubLoop(direction, manual, fromCurrent);
     --LongWork;
+    // Hidden, the search went by headers: its file is judged by its decode once shown.
+    if (BevelHide->Value()) m_hiddenSearch = direction < 0 ? -1 : 1;
     changeNBbtnState(direction, false);
     if (CancelSearching) {
         AllFlag = false;
@@ -132,6 +133,7 @@ void MainWindow::FilePopup_Change() {
         PreventFilePopupChange = false;
         return;
     }
+    m_hiddenSearch = 0; // a file chosen from the list, not where a search stopped
     dispCurFile();
 }
 

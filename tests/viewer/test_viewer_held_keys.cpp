@@ -1,5 +1,6 @@
 // Keys that come faster than pictures: presses that wait behind a step are counted, walked in
 // one go and land exactly where the same presses one by one would; other keys keep their place.
+#include "../unit/TestFiles.h"
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QtEndian>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -37,6 +39,18 @@ void makeTree(const QTemporaryDir& root, const QStringList& paths) {
             buffer.open(QIODevice::WriteOnly);
             quadrants(40 + 2 * n++, 30).save(&buffer, "PNG");
             writeBytes(full, bytes.left(bytes.indexOf("IDAT") + 4 + 16));
+        } else if (p.endsWith("zlib.png")) {
+            // Whole in its chunks and their checksums, but its compressed data is broken.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            quadrants(40 + 2 * n++, 30).save(&buffer, "PNG");
+            const int type = int(bytes.indexOf("IDAT"));
+            const auto length = qFromBigEndian<quint32>(bytes.constData() + type - 4);
+            for (int i = 2; i < int(length); ++i)
+                bytes[type + 4 + i] = char(0xff);
+            qToBigEndian(crc32(bytes.mid(type, 4 + int(length))), bytes.data() + type + 4 + length);
+            writeBytes(full, bytes);
         } else if (p.endsWith(".png")) {
             quadrants(40 + 2 * n++, 30).save(full, "PNG");
         } else {
@@ -231,6 +245,10 @@ void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes_data() {
                                                  << "A/a5.png";
     QTest::newRow("hidden over a cut picture") << cutInside << 0 << "hRRRRRRRs"
                                                << "B/b4.png";
+    // One whole in its structure is known broken only by its decode: when shown again.
+    QTest::newRow("hidden onto a picture broken inside")
+        << QStringList{"1.png", "2.png", "3.png", "4zlib.png", "5.png"} << 0 << "hRRRs"
+        << "5.png";
     QTest::newRow("cut picture last") << cutLast << 0 << QString(10, 'R') << "6.png";
     QTest::newRow("cut picture last, then back") << cutLast << 0 << "RRRRRRRRRRLL"
                                                  << "4.png";
