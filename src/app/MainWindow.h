@@ -408,6 +408,13 @@ private:
     PicturePtr builtinPicture(const QString& fileName);
     QCursor builtinCursor(int number, Qt::CursorShape fallback);
     void ensureWorkPicture(int width, int height);
+    // The work picture's own pixels, to draw into: taken back first when it stands for a
+    // decoded picture shown as it is (showAsWorkPicture).
+    QImage& workPixels();
+    // The work picture shows `pixels` (a picture decoded at exactly the canvas's size) without
+    // copying them; its own pixels are kept aside until something is drawn into it again.
+    void showAsWorkPicture(const QImage& pixels);
+    QImage m_workPixelsAside; // the work picture's own pixels while it shows a decoded picture
 
     QWidget* m_content = nullptr;
     std::vector<Placed> m_placed;

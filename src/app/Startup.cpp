@@ -1,6 +1,8 @@
 // Opening the window, the first-open timer, and closing.
 #include "app/MainWindow.h"
 
+#include "app/core/StartupTrace.h"
+
 #include "commands/MenuBar.h"
 #include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -77,18 +80,23 @@ void MainWindow::startWithPath() {
     Timer5->setMode(Timer::ModeOff);
     loadPrefs();
     firstOpen = false;
+    StartupTrace::mark("preferences read");
     changeScreenMode();
     layout()->activate(); // the picture area has its final size before the decode is sized
+    StartupTrace::mark("screen mode taken");
     if (LaunchFile) {
         const FolderItemPtr f =
             Globals::ResolveAliases ? Globals::getEntityFolderItem(LaunchFile) : LaunchFile;
         if (f) pictureLoader().readAhead({f->nativePath()}, decodeRules());
     }
     QTimer::singleShot(0, this, [this] {
+        StartupTrace::mark("pointed open begins");
         for (int level = 0; level <= FolderDepth; ++level)
             setFolderGroup(level, true);
         openPointedAt(LaunchFolder, LaunchFile);
+        StartupTrace::mark("pointed file opened");
         changeShowHide();
+        StartupTrace::mark("pictures shown");
     });
 }
 
@@ -146,10 +154,31 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ensureWorkPicture(int width, int height) {
+    if (workPicture) workPixels();
     // Allocated once at the screen's size; grown only if a window ever outgrows the screen.
     if (workPicture && workPicture->Width() >= width && workPicture->Height() >= height) return;
-    const int w = std::max(width, workPicture ? workPicture->Width() : 0);
-    const int h = std::max(height, workPicture ? workPicture->Height() : 0);
-    workPicture = std::make_shared<Picture>(std::max(w, 1), std::max(h, 1));
-    workPicture->image().fill(kBackgroundColour);
+    const int w = std::max(std::max(width, workPicture ? workPicture->Width() : 0), 1);
+    const int h = std::max(std::max(height, workPicture ? workPicture->Height() : 0), 1);
+    QImage pixels(w, h, QImage::Format_RGB32);
+    pixels.fill(kBackgroundColour); // one pass over the pixels, not a white one before it
+    workPicture = std::make_shared<Picture>(std::move(pixels));
+}
+
+QImage& MainWindow::workPixels() {
+    if (m_workPixelsAside.isNull()) return workPicture->image();
+    // Moved, never copied: the work picture stays the only owner of its pixels, so drawing
+    // into them never copies them first.
+    const QImage shown = std::exchange(workPicture->image(), std::move(m_workPixelsAside));
+    // Unerased, the picture shown stays visible around the next one.
+    if (Globals::skipEraseBackground) {
+        QPainter painter(&workPicture->image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, shown);
+    }
+    return workPicture->image();
+}
+
+void MainWindow::showAsWorkPicture(const QImage& pixels) {
+    if (m_workPixelsAside.isNull()) m_workPixelsAside = std::move(workPicture->image());
+    workPicture->image() = pixels; // shares the decoded pixels; the cache keeps them unchanged
 }
