@@ -2,6 +2,7 @@
 // event loop.
 #include "LumoraVersion.h"
 #include "app/AppIcon.h"
+#include "app/EarlyDecode.h"
 #include "app/MainWindow.h"
 #include "app/core/CommandLine.h"
 #include "app/core/StartupTrace.h"
@@ -124,11 +125,16 @@ int main(int argc, char* argv[]) {
                                               "(only the first item is opened)\n"));
     }
 
+    // The pointed picture is decoded on a worker while the window is built.
+    EarlyDecode earlyDecode;
+    if (target.file) earlyDecode = startEarlyDecode(target.file->nativePath());
+    StartupTrace::mark("decode started");
+
     MainWindow window;
     window.LaunchFolder = target.folder;
     window.LaunchFile = target.file;
     quitOnSignals(&window);
-    if (window.LaunchFolder) window.startWithPath();
+    if (window.LaunchFolder) window.startWithPath(std::move(earlyDecode));
     StartupTrace::mark("window built");
     window.show();
     return app.exec();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/EarlyDecode.h"
 #include "pictures/Picture.h"
 #include "pictures/PixmapShape.h"
 #include "platform/Timer.h"
@@ -48,7 +49,10 @@ public:
     void Event_Open();
     void Timer5_Action();
     void startupInit();
-    void startWithPath(); // a file or folder to open: no first-open timer, its picture read ahead
+    // A file or folder to open: no first-open timer, its picture read ahead (or taken over from
+    // the decode `early` started, when it was sized for the view the window has).
+    void startWithPath(EarlyDecode early = {});
+    DecodeView decodeView() const; // what decodeRules() are made for
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_Activate() {}

@@ -76,7 +76,7 @@ void MainWindow::Timer5_Action() {
 // With a path to open nothing waits for the first-open timer: the preferences are read now,
 // the window takes its screen mode, and the pointed picture is decoded on a worker at the size
 // the window will draw it while the window appears and the base folder is read.
-void MainWindow::startWithPath() {
+void MainWindow::startWithPath(EarlyDecode early) {
     Timer5->setMode(Timer::ModeOff);
     loadPrefs();
     firstOpen = false;
@@ -84,6 +84,11 @@ void MainWindow::startWithPath() {
     changeScreenMode();
     layout()->activate(); // the picture area has its final size before the decode is sized
     StartupTrace::mark("screen mode taken");
+    // A decode sized for this very view goes on; one sized for another view is stopped.
+    if (early.loader && !m_loader) {
+        m_loader = std::move(early.loader);
+        if (!(early.view == decodeView())) m_loader->cancelReadAhead();
+    }
     if (LaunchFile) {
         const FolderItemPtr f =
             Globals::ResolveAliases ? Globals::getEntityFolderItem(LaunchFile) : LaunchFile;
