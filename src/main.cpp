@@ -100,7 +100,6 @@ int main(int argc, char* argv[]) {
     setImageAllocationLimitMB(1024);
     keepPictureMemoryFlat();
     QGuiApplication::setDesktopFileName(QStringLiteral("lumora"));
-    QApplication::setWindowIcon(applicationIcon());
 
     // Qt has taken its own options (-platform ...) out of argv by now.
     const LaunchRequest request = parseCommandLine(argumentsAfterName(argc, argv));
@@ -117,6 +116,7 @@ int main(int argc, char* argv[]) {
             printTo(stderr,
                     QStringLiteral("lumora: %1\nlumora: %2\n")
                         .arg(QString(target.message).replace('\n', ' '), target.messageEnglish));
+            QApplication::setWindowIcon(applicationIcon());
             MsgBox(target.message, MsgButtons::Ok, MsgIcon::Caution);
             return kUsageFailure;
         }
@@ -125,6 +125,8 @@ int main(int argc, char* argv[]) {
                                               "(only the first item is opened)\n"));
     }
 
+    // Reading the icon's seven pictures waits, with a path, until the picture is on screen.
+    if (!target.folder) QApplication::setWindowIcon(applicationIcon());
     // The pointed picture is decoded on a worker while the window is built.
     EarlyDecode earlyDecode;
     if (target.file) earlyDecode = startEarlyDecode(target.file->nativePath());

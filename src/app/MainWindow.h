@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -419,6 +420,8 @@ private:
     // copying them; its own pixels are kept aside until something is drawn into it again.
     void showAsWorkPicture(const QImage& pixels);
     QImage m_workPixelsAside; // the work picture's own pixels while it shows a decoded picture
+    std::future<QImage> m_workPixelsMade; // the work picture's first pixels, made on a worker
+    static QImage backgroundPixels(int width, int height);
 
     QWidget* m_content = nullptr;
     std::vector<Placed> m_placed;

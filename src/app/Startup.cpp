@@ -1,8 +1,8 @@
 // Opening the window, the first-open timer, and closing.
 #include "app/MainWindow.h"
 
+#include "app/AppIcon.h"
 #include "app/core/StartupTrace.h"
-
 #include "commands/MenuBar.h"
 #include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
@@ -23,12 +23,19 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <future>
+
 void MainWindow::Event_Open() {
     for (int level = 0; level <= 6; ++level)
         setFolderGroup(level, false);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ensureWorkPicture(screen.width(), screen.height());
+    // Screen-sized: its pixels are made and filled on a worker while the window is built, and
+    // taken when something is first drawn into it.
+    workPicture = std::make_shared<Picture>(QImage());
+    m_workPixelsMade = std::async(std::launch::async, [w = screen.width(), h = screen.height()] {
+        return backgroundPixels(w, h);
+    });
 
     PanicPicture = nullptr;
     FolderItemPtr panic;
@@ -102,6 +109,8 @@ void MainWindow::startWithPath(EarlyDecode early) {
         StartupTrace::mark("pointed file opened");
         changeShowHide();
         StartupTrace::mark("pictures shown");
+        // After the picture's paint, which is already asked for.
+        QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(applicationIcon()); });
     });
 }
 
@@ -164,12 +173,17 @@ void MainWindow::ensureWorkPicture(int width, int height) {
     if (workPicture && workPicture->Width() >= width && workPicture->Height() >= height) return;
     const int w = std::max(std::max(width, workPicture ? workPicture->Width() : 0), 1);
     const int h = std::max(std::max(height, workPicture ? workPicture->Height() : 0), 1);
-    QImage pixels(w, h, QImage::Format_RGB32);
+    workPicture = std::make_shared<Picture>(backgroundPixels(w, h));
+}
+
+QImage MainWindow::backgroundPixels(int width, int height) {
+    QImage pixels(width, height, QImage::Format_RGB32);
     pixels.fill(kBackgroundColour); // one pass over the pixels, not a white one before it
-    workPicture = std::make_shared<Picture>(std::move(pixels));
+    return pixels;
 }
 
 QImage& MainWindow::workPixels() {
+    if (m_workPixelsMade.valid()) *workPicture = Picture(m_workPixelsMade.get());
     if (m_workPixelsAside.isNull()) return workPicture->image();
     // Moved, never copied: the work picture stays the only owner of its pixels, so drawing
     // into them never copies them first.

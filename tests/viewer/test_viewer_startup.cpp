@@ -230,6 +230,7 @@ void TestViewerStartup::earlyDecodeTakenOver() {
         other.loader->waitForReadAhead(); // its decode done: only the size can tell it apart
         early = std::move(other);
     }
+    QApplication::setWindowIcon(QIcon());
     MainWindow w;
     w.LaunchFolder = t.folder;
     w.LaunchFile = t.file;
@@ -240,6 +241,8 @@ void TestViewerStartup::earlyDecodeTakenOver() {
     QVERIFY(w.pictureLoader().has(t.file->nativePath(), w.decodeRules()));
     w.pictureLoader().waitForReadAhead();
     QCOMPARE(w.pictureLoader().decodeCount(), decodes);
+    // The icon is read once the picture is on screen.
+    QTRY_VERIFY(!QApplication::windowIcon().isNull());
 }
 
 QTEST_MAIN(TestViewerStartup)
