@@ -7,9 +7,23 @@ include(GNUInstallDirs)
 set(LUMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lumora)
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lumora_movies lumora_player LIBRARY DESTINATION ${LUMORA_MOVIE_MODULE_DIR})
+# A stripped install (the package, cmake --install --strip) also drops the compilers' notes in
+# .comment, as Debian's own tools strip them.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(binary ${CMAKE_INSTALL_BINDIR}/lumora ${LUMORA_MOVIE_MODULE_DIR}/lumora-movies.so
+                   ${LUMORA_MOVIE_MODULE_DIR}/lumora-player.so)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\")
+    endforeach()
+  endif()")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${LUMORA_DATA_DIR}/resources)
 install(FILES ${LUMORA_MANUAL_PNG} DESTINATION ${LUMORA_DATA_DIR}/resources)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/sample/image/ DESTINATION ${LUMORA_DATA_DIR}/image)
+# The sample folder's note is documentation: it goes where a package keeps documentation.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/sample/image/ DESTINATION ${LUMORA_DATA_DIR}/image
+  PATTERN notes.txt EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/sample/image/notes.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora
+  RENAME sample-notes.txt)
 
 # The window icon is read from resources/; the desktop finds the same pictures in hicolor.
 set(LUMORA_ICON_SIZES 16 24 32 48 64 128 256)
@@ -26,6 +40,18 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/example.lumora.Lumora.metainfo.xml
 
 # The licence, the changelog and the manual pages, as Debian keeps them: compressed with gzip
 # -9n (no name, no time stamp), so the package is the same whenever it is built.
+# Who built the package, as Debian's own tools take it (DEBFULLNAME, DEBEMAIL). The format needs
+# an address; without one the reserved domain "invalid" says plainly that there is none.
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(LUMORA_MAINTAINER_NAME "the Lumora developers")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(LUMORA_MAINTAINER_NAME "$ENV{DEBFULLNAME}")
+  endif()
+  set(LUMORA_MAINTAINER "${LUMORA_MAINTAINER_NAME} <$ENV{DEBEMAIL}>")
+else()
+  set(LUMORA_MAINTAINER "the Lumora developers <no-address@lumora.invalid>")
+endif()
+
 set(LUMORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/lumora)
 set(LUMORA_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
 configure_file(${CMAKE_SOURCE_DIR}/data/changelog.in ${LUMORA_PACKAGE_DOCS}/changelog @ONLY)
@@ -89,7 +115,7 @@ add_custom_target(lumora_icon_art
 # The Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VENDOR "the Lumora developers")
-set(CPACK_PACKAGE_CONTACT "the Lumora developers <lumora@lumora.example>")
+set(CPACK_PACKAGE_CONTACT "${LUMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer that walks a folder tree")
 # Extended description (CPack puts the summary above it): lines of at most 80 characters, as
 # Debian's tools show them.
@@ -104,7 +130,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://lumora.example/)
 # The libraries linked (Qt 6, FFmpeg) are found by dpkg-shlibdeps; these are loaded at run
 # time: Qt's extra image decoders and the Japanese font. Pictures show without GStreamer; only
 # the movie player needs its plugins, so they are recommended.

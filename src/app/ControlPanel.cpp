@@ -1,6 +1,7 @@
 // The two display switches (screen mode, hide mode), the title and the panel's own buttons.
 #include "app/MainWindow.h"
 
+#include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
@@ -80,7 +81,12 @@ void MainWindow::changeShowHide() {
             Canvas1->show();
             Canvas1->setEnabled(true);
             dispCurFile();
+            // A search made while hidden took its file by the header alone; one that does not
+            // decode is passed now, where a search that decoded would not have stopped.
+            if (m_hiddenSearch != 0 && !Canvas1->Backdrop() && FilePopup->ListIndex() >= 0)
+                passUnshownLanding(m_hiddenSearch);
         }
+        m_hiddenSearch = 0;
         BevelHide->setIcon(Hide16());
         BevelHide->setHelpTag(QString::fromUtf8("Hide (隠す)"));
         Menu->item(QStringLiteral("ManageHide"))->setText(QString::fromUtf8("隠す"));

@@ -213,6 +213,7 @@ public:
     void walkSteps(int direction, int count, bool byButton = false);
     void showWalkedPicture(bool quick);
     void PictureWaitTimer_Action();
+    void passUnshownLanding(int direction);
     FolderItemPtr heldPrediction(int lead); // the file a worker decodes ahead of a held key
     bool servingInput() const { return m_servingInput; }
     FolderItemPtr awaitedFile() const { return m_awaited; }
@@ -276,6 +277,10 @@ public:
     void TileTimer_Action();
     // A picture refused for its size: said in the title and the log.
     void noteTooLarge(const FolderItemPtr& file);
+    // Says in the title why `file` is not shown (too large, broken, not a picture, unreadable);
+    // with `log`, also in the log, once per file.
+    void noteNotShown(const FolderItemPtr& file, bool log);
+    void logNoteOnce(const FolderItemPtr& file, const QString& what);
     void SpinIndicator_MouseDrag(int x, int y);
     void SpinIndicator_MouseUp(int x, int y);
     void openMoviePlayer();
@@ -441,11 +446,12 @@ private:
     std::unique_ptr<PictureLoader> m_loader;
     std::unique_ptr<InputQueue> m_input;
     bool m_servingInput = false;
-    bool m_walkOnly = false;      // display only checks that the entry can be shown
-    QString m_pictureNote;        // said in the title after the path: a picture's size kept it out
-    std::string m_tooLargeLogged; // the last file logged as refused for its size
-    int m_tilesDrawn = -1;        // the tile generation last drawn
-    FolderItemPtr m_awaited;      // walked to, drawn once decoded
+    int m_hiddenSearch = 0;   // the way of the last search made in hide mode, by headers
+    bool m_walkOnly = false;  // display only checks that the entry can be shown
+    QString m_pictureNote;    // said in the title after the path: a picture's size kept it out
+    std::string m_noteLogged; // the last file whose note was logged
+    int m_tilesDrawn = -1;    // the tile generation last drawn
+    FolderItemPtr m_awaited;  // walked to, drawn once decoded
     FolderItemPtr m_predicted;
     QElapsedTimer m_lastStep;
     int m_stepGapMs = 0; // smoothed time between quick steps

@@ -42,22 +42,27 @@ void MainWindow::openPointedAt(const FolderItemPtr& folder, const FolderItemPtr&
     updateBaseHistory(folder);
     if (file && BaseFolder && FolderItem::sameEntry(BaseFolder, folder)) {
         if (FolderPopup[0]->ListIndex() != 0) FolderPopup[0]->setListIndex(0); // its own files
-        // The walk starts at the file: it, or the next file of its folder that can be shown.
-        // A picture too large to be shown is still the one asked for: it stays selected with
-        // its note, never replaced by the next picture.
         const int row = searchFilePopup(file);
         const FolderItemPtr t = Globals::ResolveAliases ? Globals::getEntityFolderItem(file) : file;
-        if (row >= 0 && t && !pictureLoader().isPicture(t->nativePath(), decodeRules()) &&
-            pictureLoader().isTooLarge(t->nativePath())) {
+        // It is shown next in any mode: decoded now (or taken from the decode started at
+        // launch), so that whether it can be shown is known exactly, not from its header.
+        if (row >= 0 && t) pictureLoader().load(t->nativePath(), decodeRules());
+        // The walk starts at the file. One that cannot be shown is still the one asked for: it
+        // stays selected with a note that says why, never replaced by the next picture.
+        if (row >= 0 && dispValid(row, 0, false)) {
             PreventFilePopupChange = true;
             FilePopup->setListIndex(row);
             PreventFilePopupChange = false;
             CurFile = file;
             clearCanvas();
-            noteTooLarge(t);
+            noteNotShown(t ? t : file, true);
             setTitle();
-        } else {
-            dispValid(row, 1, false);
+        }
+        if (row >= 0) {
+            // The base change marked its first file as the walk's edge; the walk is elsewhere
+            // now. And this file was judged by its decode, not by its header.
+            if (endEdge == 1) endEdge = 0;
+            m_hiddenSearch = 0;
         }
     }
     // The user asked to see it.

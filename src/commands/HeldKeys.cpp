@@ -136,9 +136,16 @@ void MainWindow::showWalkedPicture(bool quick) {
         PictureWaitTimer->setMode(Timer::ModeMultiple);
         return;
     }
-    // A file the walk took by its header that does not decode after all is passed, as a
-    // single step would have passed it.
-    if (display(f) && !CancelSearching) changeFilePop(travelDirection, true);
+    if (display(f)) passUnshownLanding(travelDirection);
+}
+
+// A file the walk took by its header that does not decode after all is passed, as a single step
+// would have passed it. At the end of the walk the edge it marked belongs to a file that is not
+// shown: the step then searches back to the last one that is, as single steps end there.
+void MainWindow::passUnshownLanding(int direction) {
+    if (CancelSearching) return;
+    endEdge = 0;
+    changeFilePop(direction, true);
 }
 
 void MainWindow::PictureWaitTimer_Action() {
@@ -153,5 +160,5 @@ void MainWindow::PictureWaitTimer_Action() {
     PictureWaitTimer->setMode(Timer::ModeOff);
     const FolderItemPtr f = m_awaited;
     m_awaited = nullptr;
-    if (display(f)) changeFilePop(travelDirection, true);
+    if (display(f)) passUnshownLanding(travelDirection);
 }

@@ -69,7 +69,9 @@ bool MainWindow::Event_KeyDown(const QString& key) {
 bool MainWindow::Event_KeyDown(const QString& key, bool shift) {
     if (key.isEmpty()) return false;
     const char16_t c = key.at(0).unicode();
-    const bool running = Timer1->Mode() != Timer::ModeOff;
+    // A move paused by a manual step is still running for the keys that stop it: a user who
+    // presses Space to stop a slideshow must not see it resume.
+    const bool running = Timer1->Mode() != Timer::ModeOff || (pauseFlag && Direction != 0);
     auto stop = [this] {
         AllFlag = false;
         Direction = 0;

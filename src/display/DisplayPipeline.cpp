@@ -82,8 +82,7 @@ bool MainWindow::display(const FolderItemPtr& f) {
         KindMark->setFillColor(kMarkMovie);
     }
     if (!isPicture && !p) {
-        if (!hideMode && !m_walkOnly && pictureLoader().isTooLarge(t->nativePath()))
-            noteTooLarge(t);
+        if (!hideMode && !m_walkOnly) noteNotShown(t, false);
         return true;
     }
     if (m_walkOnly) return false; // keys are walking past: whether it can be shown is enough

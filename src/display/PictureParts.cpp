@@ -66,11 +66,30 @@ void MainWindow::noteTooLarge(const FolderItemPtr& file) {
     m_pictureNote = QString::fromUtf8("   【画像が大きすぎて表示できません（%1×%2）】")
                         .arg(size.width())
                         .arg(size.height());
-    if (m_tooLargeLogged == file->nativePath().native()) return; // shown again: logged once
-    m_tooLargeLogged = file->nativePath().native();
-    qWarning().noquote() << QString::fromUtf8("画像が大きすぎて表示できません（%1×%2）: %3")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(QFile::decodeName(
-                                    QByteArray::fromStdString(file->nativePath().string())));
+    logNoteOnce(file, QString::fromUtf8("画像が大きすぎて表示できません（%1×%2）")
+                          .arg(size.width())
+                          .arg(size.height()));
+}
+
+void MainWindow::noteNotShown(const FolderItemPtr& file, bool log) {
+    using NotShown = PictureLoader::NotShown;
+    const NotShown why = pictureLoader().whyNotShown(file->nativePath());
+    if (why == NotShown::TooLarge) {
+        noteTooLarge(file);
+        return;
+    }
+    const QString reason =
+        QString::fromUtf8(why == NotShown::Broken        ? "ファイルが壊れています"
+                          : why == NotShown::NotAPicture ? "画像ではありません"
+                                                         : "ファイルを読み込めません");
+    m_pictureNote = QString::fromUtf8("   【表示できません：%1】").arg(reason);
+    if (log) logNoteOnce(file, QString::fromUtf8("表示できません（%1）").arg(reason));
+}
+
+void MainWindow::logNoteOnce(const FolderItemPtr& file, const QString& what) {
+    if (m_noteLogged == file->nativePath().native()) return; // shown again: logged once
+    m_noteLogged = file->nativePath().native();
+    qWarning().noquote() << what + QStringLiteral(": ") +
+                                QFile::decodeName(
+                                    QByteArray::fromStdString(file->nativePath().string()));
 }

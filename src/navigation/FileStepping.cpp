@@ -4,6 +4,7 @@
 
 #include "folder/FolderRefPopupMenu.h"
 #include "folder/core/Globals.h"
+#include "platform/widgets/BevelButton.h"
 #include "platform/widgets/CheckBox.h"
 #include "platform/widgets/SystemServices.h"
 
@@ -40,6 +41,8 @@ bool MainWindow::changeFilePopSub(int direction, bool manual, bool fromCurrent) 
     ++LongWork;
     const bool failed = changeFilePopSubLoop(direction, manual, fromCurrent);
     --LongWork;
+    // Hidden, the search went by headers: its file is judged by its decode once shown.
+    if (BevelHide->Value()) m_hiddenSearch = direction < 0 ? -1 : 1;
     changeNBbtnState(direction, false);
     if (CancelSearching) {
         AllFlag = false;
@@ -130,6 +133,7 @@ void MainWindow::FilePopup_Change() {
         PreventFilePopupChange = false;
         return;
     }
+    m_hiddenSearch = 0; // a file chosen from the list, not where a search stopped
     dispCurFile();
 }
 

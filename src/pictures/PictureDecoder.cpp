@@ -8,6 +8,7 @@
 #include "pictures/HugePictureDecoder.h"
 #include "pictures/JxlDecoder.h"
 #include "pictures/RawDecoder.h"
+#include "pictures/WholeFile.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
@@ -56,6 +57,7 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
 struct Reading {
     QImage image;
     bool recognised = false;
+    bool whole = true; // header only: the file holds all its structure says (WholeFile)
 };
 
 // One attempt with one decoder (by suffix, or by content when `format` is empty).
@@ -79,7 +81,10 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     facts.fullSize = full;
     facts.scalable = reader.format().startsWith("svg");
     if (!rules) { // header only
-        if (full.isValid()) return result;
+        if (full.isValid()) {
+            result.whole = holdsWholePicture(device, reader.format().toLower());
+            return result;
+        }
         // Some readers (ICNS) tell the size only by decoding: whether the file is shown must
         // not wait for its first draw.
         QImage image;
@@ -136,7 +141,11 @@ std::optional<Reading> readWithLibrary(QIODevice& device, const DecodeRules* rul
         return rules != nullptr; // header only: the size is all that was wanted
     };
     result.image = decode(device, accept);
-    if (result.image.isNull() || !rules) return result;
+    if (!rules) {
+        result.whole = holdsWholePicture(device, decode == &HeifDecoder::decode ? "heif" : "jxl");
+        return result;
+    }
+    if (result.image.isNull()) return result;
     facts.animated = isAnimation(device);
     convertToSrgb(result.image);
     const QSize wanted = plannedPixelSize(*rules, facts);
@@ -300,7 +309,7 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
     }
     out.facts.claimed = r.recognised || out.facts.tooLarge;
     out.facts.isPicture =
-        headerOnly ? r.recognised && out.facts.fullSize.isValid() : !r.image.isNull();
+        headerOnly ? r.recognised && r.whole && out.facts.fullSize.isValid() : !r.image.isNull();
     if (!out.facts.isPicture || headerOnly) return out;
     out.pixelSize = plannedPixelSize(rules, out.facts);
     out.picture = std::make_shared<Picture>(std::move(r.image), out.facts.fullSize);

@@ -159,6 +159,15 @@ bool PictureLoader::isTooLarge(const std::filesystem::path& path) {
     return facts && facts->tooLarge;
 }
 
+PictureLoader::NotShown PictureLoader::whyNotShown(const std::filesystem::path& path) {
+    const std::optional<FileIdentity> id = FileIdentity::of(path);
+    const std::optional<PictureFacts> facts = id ? m_cache.facts(*id) : std::nullopt;
+    // A file that could not be opened leaves no facts behind.
+    if (!facts) return NotShown::Unreadable;
+    if (facts->tooLarge) return NotShown::TooLarge;
+    return facts->claimed ? NotShown::Broken : NotShown::NotAPicture;
+}
+
 bool PictureLoader::isBeyondBudget(const std::filesystem::path& path) {
     const QSize size = knownSize(path);
     const qint64 budget = qint64(QImageReader::allocationLimit()) * 1024 * 1024;

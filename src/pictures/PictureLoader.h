@@ -43,6 +43,11 @@ public:
     // Whether a picture decoder knew the file as last read but its pixels cannot be had within
     // the allocation budget. Asks only what load() or isPicture() found.
     bool isTooLarge(const std::filesystem::path& path);
+    // Why a file is not shown, as load() or isPicture() last found it: refused for its size,
+    // known to a picture decoder but broken, known to none, or not to be read at all (no
+    // permission, gone, not a regular file).
+    enum class NotShown { TooLarge, Broken, NotAPicture, Unreadable };
+    NotShown whyNotShown(const std::filesystem::path& path);
     // Whether the file's full size, as last found, is beyond the allocation budget (shown by
     // a streamed or tiled decode, or refused). Asks only what load() or isPicture() found.
     bool isBeyondBudget(const std::filesystem::path& path);

@@ -19,7 +19,7 @@ for f in ./usr/bin/lumora ./usr/share/applications/lumora.desktop \
     ./usr/share/lumora/resources/LumoraBackPict.jpg ./usr/share/lumora/resources/LumoraHelpPictK.png \
     ./usr/share/lumora/image/01_sunrise.jpg ./usr/share/doc/lumora/copyright \
     ./usr/share/doc/lumora/changelog.gz ./usr/share/man/man1/lumora.1.gz \
-    ./usr/share/man/ja/man1/lumora.1.gz; do
+    ./usr/share/man/ja/man1/lumora.1.gz ./usr/share/doc/lumora/sample-notes.txt; do
     check "holds $f" grep -qxF "$f" "$work/files"
 done
 check "holds the movie module" grep -qE '^\./usr/lib/([^/]+/)?lumora/lumora-movies\.so$' "$work/files"
@@ -55,9 +55,24 @@ if [[ "${2:-hardened}" == hardened ]]; then
   check "the program calls fortified functions" bash -c "objdump -T '$work/root/usr/bin/lumora' | grep -q '_chk'"
 fi
 
-# The package's form: no error, no warning.
-lintian --no-tag-display-limit --fail-on error,warning "$deb" >"$work/lintian" 2>&1 && rc=0 || rc=$?
+check "the sample folder holds no documentation" bash -c "! grep -q '^\./usr/share/lumora/image/notes.txt$' '$work/files'"
+for binary in usr/bin/lumora $(grep -oE 'usr/lib/.*/lumora-movies\.so$' "$work/files"); do
+  check "$binary carries no .comment section" bash -c "! readelf -S '$work/root/$binary' | grep -qF .comment"
+done
+# What it says of itself: the licence of the source tree, no address that does not exist.
+metainfo="$work/root/usr/share/metainfo/example.lumora.Lumora.metainfo.xml"
+check "the metainfo names the MIT licence" grep -qF '<project_license>MIT</project_license>' "$metainfo"
+check "no placeholder address anywhere" bash -c "! grep -rqF lumora.example '$work/root' && ! dpkg-deb -I '$deb' | grep -qF lumora.example"
+
+# The package's form: no error, no warning, and none of the notes lintian gives for information.
+lintian --no-tag-display-limit -I --fail-on error,warning "$deb" >"$work/lintian" 2>&1 && rc=0 || rc=$?
 cat "$work/lintian"
 check "lintian reports no error and no warning" test "$rc" -eq 0
 check "lintian prints no E: or W: line" bash -c "! grep -qE '^[EW]: ' '$work/lintian'"
+# Of its notes: the compilers' comments left in the binaries and documentation outside the
+# documentation folder. (The sample pictures make a large architecture-dependent share, which
+# lintian notes too; they are part of the program as shipped.)
+for tag in binary-has-unneeded-section package-contains-documentation-outside-usr-share-doc; do
+  check "lintian notes no $tag" bash -c "! grep -qF ' $tag ' '$work/lintian'"
+done
 exit $fail

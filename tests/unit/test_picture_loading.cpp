@@ -60,8 +60,17 @@ QByteArray pngHeaderOnly(quint32 w, quint32 h) {
     qToBigEndian(w, bytes.data() + 16);
     qToBigEndian(h, bytes.data() + 20);
     qToBigEndian(crc32(bytes.mid(12, 17)), bytes.data() + 29);
-    // Then the start of a picture data chunk that never arrives.
-    return bytes.left(33) + QByteArray::fromHex("00010000") + "IDAT" + QByteArray(16, '\0');
+    // Then a token of picture data in whole chunks: a picture by all that its header and
+    // structure say, though nothing decodes from it.
+    auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian(quint32(data.size()), out.data());
+        out += type + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian(crc32(type + data), crc.data());
+        return out + crc;
+    };
+    return bytes.left(33) + chunk("IDAT", QByteArray(16, '\0')) + chunk("IEND", QByteArray());
 }
 
 } // namespace

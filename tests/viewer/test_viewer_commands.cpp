@@ -41,6 +41,8 @@ private slots:
     void shiftComesWithTheKey();
     void manualStepPauses_data();
     void manualStepPauses();
+    void keyDuringPauseStopsTheMove_data();
+    void keyDuringPauseStopsTheMove();
     void standstillEndsInFolderMove();
     void slideshowOverNothingShowable();
     void folderLoopInFolderWithoutDocuments_data();
@@ -266,6 +268,45 @@ void TestViewerCommands::manualStepPauses() {
     QVERIFY(!m_win->pauseFlag);
     QCOMPARE(m_win->Timer1->Mode(), int(Timer::ModeSingle)); // the move resumes
     QCOMPARE(m_win->Direction, 1);
+}
+
+// The pause a manual step makes is part of the move: the keys that stop a running move stop
+// it then too, and the move does not come back when the pause ends.
+void TestViewerCommands::keyDuringPauseStopsTheMove_data() {
+    QTest::addColumn<QString>("stopKey");
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("Space") << QString(QChar(32)) << false;
+    QTest::newRow("ideographic space") << QString(QChar(0x3000)) << false;
+    QTest::newRow("Shift+Right") << kRight << true;
+    QTest::newRow("Shift+Left") << kLeft << true;
+    QTest::newRow("Shift+Down") << kDown << true;
+}
+
+void TestViewerCommands::keyDuringPauseStopsTheMove() {
+    QFETCH(QString, stopKey);
+    QFETCH(bool, shift);
+    makeFiles({"a.png", "b.png", "c.png", "d.png", "e.png"});
+    m_win->Slider1->setValue(5);
+    key(kRight, true); // ">>>" starts
+    QVERIFY(running());
+    key(kRight); // a manual step pauses it
+    QCOMPARE(shown(), QStringLiteral("b.png"));
+    QVERIFY(m_win->pauseFlag);
+
+    key(stopKey, shift);
+    QCOMPARE(m_win->Direction, 0);
+    QVERIFY(!running());
+    QCOMPARE(m_win->BevelAll->Caption(), QStringLiteral(">>>"));
+    // The end of the pause finds nothing to resume.
+    m_win->Timer6->fire();
+    for (int i = 0; i < 3 && running(); ++i)
+        m_win->Timer1->fire();
+    QVERIFY(!running());
+    QCOMPARE(shown(), QStringLiteral("b.png"));
+    QCOMPARE(m_win->Direction, 0);
+    // Once stopped, the same key starts a move again (Space: the last one, ">>>").
+    key(stopKey, shift);
+    QVERIFY(running());
 }
 
 void TestViewerCommands::standstillEndsInFolderMove() {

@@ -1,5 +1,6 @@
 // Keys that come faster than pictures: presses that wait behind a step are counted, walked in
 // one go and land exactly where the same presses one by one would; other keys keep their place.
+#include "../unit/TestFiles.h"
 #include "ViewerFixture.h"
 
 #include "app/MainWindow.h"
@@ -11,7 +12,9 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MsgBox.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
+#include <QtEndian>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -21,18 +24,38 @@ using namespace viewer_fixture;
 
 namespace {
 
-// "*.png" a picture, "*.bad" garbage; pictures differ in size so that a wrong one shows.
+// "*.png" a picture, "*cut.png" one whose header is whole but whose picture data is cut short,
+// "*.bad" garbage; pictures differ in size so that a wrong one shows.
 void makeTree(const QTemporaryDir& root, const QStringList& paths) {
     int n = 0;
     for (const QString& p : paths) {
         const QString full = root.filePath(p);
         QDir().mkpath(QFileInfo(full).path());
-        if (p.endsWith('/'))
+        if (p.endsWith('/')) {
             QDir().mkpath(full);
-        else if (p.endsWith(".png"))
+        } else if (p.endsWith("cut.png")) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            quadrants(40 + 2 * n++, 30).save(&buffer, "PNG");
+            writeBytes(full, bytes.left(bytes.indexOf("IDAT") + 4 + 16));
+        } else if (p.endsWith("zlib.png")) {
+            // Whole in its chunks and their checksums, but its compressed data is broken.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            quadrants(40 + 2 * n++, 30).save(&buffer, "PNG");
+            const int type = int(bytes.indexOf("IDAT"));
+            const auto length = qFromBigEndian<quint32>(bytes.constData() + type - 4);
+            for (int i = 2; i < int(length); ++i)
+                bytes[type + 4 + i] = char(0xff);
+            qToBigEndian(crc32(bytes.mid(type, 4 + int(length))), bytes.data() + type + 4 + length);
+            writeBytes(full, bytes);
+        } else if (p.endsWith(".png")) {
             quadrants(40 + 2 * n++, 30).save(full, "PNG");
-        else
+        } else {
             writeBytes(full, "not a picture at all");
+        }
     }
 }
 
@@ -86,12 +109,18 @@ QString keyText(Qt::Key key) {
     }
 }
 
-// Records the widths a widget is given.
+// The width of the 30-pixel-high test picture a canvas of this shape shows: pictures are fitted
+// to the window, so the canvas keeps the picture's shape, not its size.
+int pictureWidthOn(const QWidget* canvas) {
+    return canvas->height() > 0 ? qRound(canvas->width() * 30.0 / canvas->height()) : 0;
+}
+
+// Records the widths of the pictures drawn on a canvas.
 class WidthWatcher : public QObject {
 public:
     WidthWatcher(QWidget* w, QList<int>* widths) : m_widths(widths) { w->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize) *m_widths << static_cast<QWidget*>(o)->width();
+        if (e->type() == QEvent::Resize) *m_widths << pictureWidthOn(static_cast<QWidget*>(o));
         return false;
     }
 
@@ -184,27 +213,52 @@ void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes_data() {
     QTest::addColumn<QStringList>("tree");
     QTest::addColumn<int>("stepsFirst");
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("lands"); // where, when the row says; always where single steps do
 
     const QStringList flat{"1.png", "2.png", "3.png", "4.png", "5.png", "6.png"};
     const QStringList folders{"1.png",    "A/a1.png", "A/a2.bad",   "A/a3.png", "B/",
                               "C/c1.bad", "C/c2.png", "D/E/e1.png", "D/e2.png", "F/f1.png"};
-    QTest::newRow("forward in a folder") << flat << 0 << "RRRR";
-    QTest::newRow("backward in a folder") << flat << 5 << "LLL";
-    QTest::newRow("forward across folders and unshowable files") << folders << 0 << "RRRRRR";
-    QTest::newRow("backward across folders") << folders << 7 << "LLLLL";
-    QTest::newRow("past the end") << folders << 3 << QString(20, 'R');
-    QTest::newRow("past the start") << folders << 3 << QString(20, 'L');
-    QTest::newRow("at the end, then back") << flat << 3 << "RRRRRRLL";
-    QTest::newRow("turning round") << folders << 2 << "RRRLLLLRR";
-    QTest::newRow("Home between steps") << folders << 3 << "RRHR";
-    QTest::newRow("End between steps") << folders << 0 << "LEL";
-    QTest::newRow("hidden and shown between steps") << folders << 0 << "RRhRRsR";
+    const QStringList cutInside{"A/a1.png", "A/a2.png", "A/a3.png",    "A/a4.png", "A/a5.png",
+                                "B/b1.png", "B/b2.png", "B/b3cut.png", "B/b4.png", "B/b5.png",
+                                "C/c1.png", "C/c2.png", "C/c3.png",    "C/c4.png", "C/c5.png"};
+    const QStringList cutLast{"1.png", "2.png", "3.png", "4.png", "5.png", "6.png", "7cut.png"};
+    QTest::newRow("forward in a folder") << flat << 0 << "RRRR"
+                                         << "5.png";
+    QTest::newRow("backward in a folder") << flat << 5 << "LLL"
+                                          << "3.png";
+    QTest::newRow("forward across folders and unshowable files") << folders << 0 << "RRRRRR"
+                                                                 << "F/f1.png";
+    QTest::newRow("backward across folders") << folders << 7 << "LLLLL"
+                                             << "A/a1.png";
+    QTest::newRow("past the end") << folders << 3 << QString(20, 'R') << "F/f1.png";
+    QTest::newRow("past the start") << folders << 3 << QString(20, 'L') << "1.png";
+    QTest::newRow("at the end, then back") << flat << 3 << "RRRRRRLL"
+                                           << "4.png";
+    QTest::newRow("turning round") << folders << 2 << "RRRLLLLRR" << QString();
+    QTest::newRow("Home between steps") << folders << 3 << "RRHR" << QString();
+    QTest::newRow("End between steps") << folders << 0 << "LEL" << QString();
+    QTest::newRow("hidden and shown between steps") << folders << 0 << "RRhRRsR" << QString();
+    // A picture cut short inside its data passes a look at its header, not a decode.
+    QTest::newRow("forward over a cut picture") << cutInside << 0 << "RRRRRRRR"
+                                                << "B/b5.png";
+    QTest::newRow("backward over a cut picture") << cutInside << 11 << "LLLLLLL"
+                                                 << "A/a5.png";
+    QTest::newRow("hidden over a cut picture") << cutInside << 0 << "hRRRRRRRs"
+                                               << "B/b4.png";
+    // One whole in its structure is known broken only by its decode: when shown again.
+    QTest::newRow("hidden onto a picture broken inside")
+        << QStringList{"1.png", "2.png", "3.png", "4zlib.png", "5.png"} << 0 << "hRRRs"
+        << "5.png";
+    QTest::newRow("cut picture last") << cutLast << 0 << QString(10, 'R') << "6.png";
+    QTest::newRow("cut picture last, then back") << cutLast << 0 << "RRRRRRRRRRLL"
+                                                 << "4.png";
 }
 
 void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes() {
     QFETCH(QStringList, tree);
     QFETCH(int, stepsFirst);
     QFETCH(QString, keys);
+    QFETCH(QString, lands);
     makeTree(*m_tree, tree);
     const std::vector<Press> presses = pressesOf(keys);
 
@@ -214,6 +268,7 @@ void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes() {
         m_win->Event_KeyDown(keyText(p.key), p.shift);
     const QString oneByOne = shown();
     const QString title = m_win->windowTitle();
+    if (!lands.isEmpty()) QCOMPARE(oneByOne, lands);
     const bool hidden = m_win->BevelHide->Value();
 
     // The same presses arriving while the viewer is busy: they queue and are served together.
@@ -224,6 +279,11 @@ void TestViewerHeldKeys::queuedStepsLandLikeSeparateOnes() {
     QCOMPARE(m_win->BevelHide->Value(), hidden);
     QCOMPARE(m_win->windowTitle(), title);
     QCOMPARE(m_win->FilePopup->entryAt(m_win->FilePopup->ListIndex()), m_win->CurFile);
+    // The picture on screen is the one the title names.
+    if (!m_win->BevelHide->Value()) {
+        QVERIFY(m_win->Canvas1->Backdrop());
+        QCOMPARE(pictureWidthOn(m_win->Canvas1), QImage(m_tree->filePath(shown())).width());
+    }
 }
 
 void TestViewerHeldKeys::passedPictureIsNeverDrawn() {

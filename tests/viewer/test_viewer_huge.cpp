@@ -19,8 +19,6 @@
 #include <QImageReader>
 #include <QtTest>
 
-#include <cmath>
-
 using namespace viewer_fixture;
 
 namespace {
@@ -54,19 +52,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_tree;
 
-    // The picture drawn at canvas point `p`, by the view's own placement of the full picture.
-    QPointF pictureAt(MainWindow& w, QPoint p) {
-        const QTransform t =
-            w.CurPixmap->pictureToView(w.Xp + w.CurW / 2.0, w.Yp + w.CurH / 2.0).inverted();
-        return t.map(QPointF(p) + QPointF(0.5, 0.5));
+    // The pixel of a `full`-sized picture that canvas point `p` shows, worked out by hand for
+    // each quarter turn: the turned picture's top-left corner lies at (Xp, Yp).
+    static QPoint pictureAt(const MainWindow& w, QPoint p, int rotation, QSize full) {
+        const int dx = p.x() - w.Xp, dy = p.y() - w.Yp;
+        switch (rotation) {
+        case 1: // turned right: the left column on top, the bottom-left corner first
+            return {dy, full.height() - 1 - dx};
+        case 3: // turned left: the right column on top, the top-right corner first
+            return {full.width() - 1 - dy, dx};
+        default:
+            return {dx, dy};
+        }
     }
-    // Every sampled canvas pixel is the picture's own pixel at that place.
-    void checkDrawn(MainWindow& w, const QImage& whole) {
+    // Sampled canvas pixels are the picture's own pixels at those places.
+    void checkDrawn(MainWindow& w, const QImage& whole, int rotation) {
         const QImage& canvas = w.workPicture->image();
         for (const QPoint p : {QPoint(5, 5), QPoint(canvas.width() / 2, canvas.height() / 2),
                                QPoint(canvas.width() - 7, canvas.height() - 3)}) {
-            const QPointF f = pictureAt(w, p);
-            const QPoint at(int(std::floor(f.x())), int(std::floor(f.y())));
+            const QPoint at = pictureAt(w, p, rotation, whole.size());
+            QVERIFY(whole.rect().contains(at));
             QCOMPARE(QColor(canvas.pixel(p)), QColor(whole.pixel(at)));
         }
     }
@@ -151,7 +156,7 @@ void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
     w.BevelHide->setValue(false);
     w.changeShowHide();
     w.BevelFit->setMenuValue(FitReal);
-    w.BevelRotate->setMenuValue(rotation);
+    w.changeRotation(rotation); // as the rotation menu does: the button and the dial
     QCOMPARE(w.display(FolderItem::fromPath(path)), false);
     QVERIFY(w.showsByParts());
     QCOMPARE(w.RatioText->text(), QStringLiteral("100%"));
@@ -161,7 +166,7 @@ void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
     w.pictureLoader().waitForReadAhead();
     w.TileTimer->fire();
     QCOMPARE(w.TileTimer->Mode(), int(Timer::ModeOff));
-    checkDrawn(w, whole);
+    checkDrawn(w, whole, rotation);
 
     w.Canvas1_MouseDown(100, 100); // prepares: no flat copy of the whole picture
     QVERIFY(w.DragReady);
@@ -175,7 +180,7 @@ void TestViewerHuge::actualSizeByTilesFillsInAsItScrolls() {
     QCOMPARE(w.Yp, yp - 300);
     w.pictureLoader().waitForReadAhead();
     w.TileTimer->fire();
-    checkDrawn(w, whole);
+    checkDrawn(w, whole, rotation);
     setMouseButtonDownForTesting(false);
     w.Timer3->fire();
 }

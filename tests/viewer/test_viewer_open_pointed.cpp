@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace viewer_fixture;
 
 class TestViewerOpenPointed : public QObject {
@@ -70,6 +72,18 @@ void TestViewerOpenPointed::init() {
         writePicture(*m_tree, name, 8, 6);
     writeBytes(m_tree->filePath("pics/notes.txt"), "not a picture");
     writeBytes(m_tree->filePath("pics/bad.png"), "not a picture either");
+    // Its header whole, its picture data cut short.
+    QFile whole(writePicture(*m_tree, "whole.png", 40, 30));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    writeBytes(m_tree->filePath("pics/cut.png"), bytes.left(bytes.indexOf("IDAT") + 4 + 16));
+    QDir(m_tree->path()).mkpath("locked");
+    writePicture(*m_tree, "locked/x.png", 8, 6);
+    writePicture(*m_tree, "locked/y.png", 8, 6);
+    QFile::setPermissions(m_tree->filePath("locked/x.png"), QFileDevice::Permissions());
+    QDir(m_tree->path()).mkpath("two");
+    writePicture(*m_tree, "two/a.png", 8, 6);
+    writePicture(*m_tree, "two/b.png", 10, 6);
     m_asked.clear();
     setMsgBoxResponder([this](const MsgBoxRequest& r) {
         m_asked << r.text;
@@ -87,26 +101,41 @@ void TestViewerOpenPointed::startsAtWhatWasPointedAt_data() {
     QTest::addColumn<bool>("ownFiles"); // the base level's own files in the walk
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note"); // said after the path when it cannot be shown
+    QTest::addColumn<QString>("next"); // what Right shows from there
+    const QString notPicture = QString::fromUtf8("   【表示できません：画像ではありません】");
     QTest::newRow("folder") << "pics" << true << "pics"
-                            << "pics/a.png";
+                            << "pics/a.png" << QString() << "pics/b.png";
     QTest::newRow("file") << "pics/b.png" << true << "pics"
-                          << "pics/b.png";
-    QTest::newRow("last file") << "pics/c.png" << true << "pics"
-                               << "pics/c.png";
-    QTest::newRow("file while the base's own files are skipped") << "pics/b.png" << false << "pics"
-                                                                 << "pics/b.png";
-    QTest::newRow("folder while the base's own files are skipped") << "pics" << false << "pics"
-                                                                   << "pics/sub/d.png";
-    QTest::newRow("file in a folder without subfolders") << "other/e.png" << true << "other"
-                                                         << "other/e.png";
+                          << "pics/b.png" << QString() << "pics/c.png";
+    QTest::newRow("last picture") << "pics/c.png" << true << "pics"
+                                  << "pics/c.png" << QString() << "pics/sub/d.png";
+    QTest::newRow("file while the base's own files are skipped")
+        << "pics/b.png" << false << "pics"
+        << "pics/b.png" << QString() << "pics/c.png";
+    QTest::newRow("folder while the base's own files are skipped")
+        << "pics" << false << "pics"
+        << "pics/sub/d.png" << QString() << "pics/sub/d.png";
+    QTest::newRow("file in a folder without subfolders")
+        << "other/e.png" << true << "other"
+        << "other/e.png" << QString() << "other/e.png";
     // Not in the walk: the folder opens at its first picture.
     QTest::newRow("invisible file") << "pics/.hidden.png" << true << "pics"
-                                    << "pics/a.png";
-    QTest::newRow("file that cannot be shown: the next one") << "pics/bad.png" << true << "pics"
-                                                             << "pics/c.png";
-    QTest::newRow("nothing showable after it: the folder's first")
-        << "pics/notes.txt" << true << "pics"
-        << "pics/a.png";
+                                    << "pics/a.png" << QString() << "pics/b.png";
+    // One that cannot be shown stays selected and says why; the walk goes on from it.
+    QTest::newRow("not a picture") << "pics/bad.png" << true << "pics"
+                                   << "pics/bad.png" << notPicture << "pics/c.png";
+    QTest::newRow("text file") << "pics/notes.txt" << true << "pics"
+                               << "pics/notes.txt" << notPicture << "pics/sub/d.png";
+    QTest::newRow("broken picture")
+        << "pics/cut.png" << true << "pics"
+        << "pics/cut.png" << QString::fromUtf8("   【表示できません：ファイルが壊れています】")
+        << "pics/sub/d.png";
+    QTest::newRow("unreadable") << "locked/x.png" << true << "locked"
+                                << "locked/x.png"
+                                << QString::fromUtf8(
+                                       "   【表示できません：ファイルを読み込めません】")
+                                << "locked/y.png";
 }
 
 void TestViewerOpenPointed::startsAtWhatWasPointedAt() {
@@ -114,6 +143,9 @@ void TestViewerOpenPointed::startsAtWhatWasPointedAt() {
     QFETCH(bool, ownFiles);
     QFETCH(QString, base);
     QFETCH(QString, shown);
+    QFETCH(QString, note);
+    QFETCH(QString, next);
+    if (path.startsWith("locked") && ::geteuid() == 0) QSKIP("root reads every file");
     const PointedTarget t = target(path);
     QVERIFY(t.ok());
     MainWindow w;
@@ -126,12 +158,15 @@ void TestViewerOpenPointed::startsAtWhatWasPointedAt() {
     QCOMPARE(w.BaseHistory.size(), size_t(2)); // the sample folder is not opened at all
     QCOMPARE(w.BasePopup->ListIndex(), 1);
     QCOMPARE(rel(w.CurFile), shown);
+    QCOMPARE(rel(w.FilePopup->entryAt(w.FilePopup->ListIndex())), shown);
     // Shown at once: not in hide mode, the picture on screen and its path in the title.
     QVERIFY(!w.BevelHide->Value());
     QVERIFY(!w.Canvas1->isHidden());
-    QVERIFY(w.Canvas1->Backdrop());
-    QCOMPARE(w.windowTitle(), m_tree->filePath(shown));
+    QCOMPARE(w.Canvas1->Backdrop() != nullptr, note.isEmpty());
+    QCOMPARE(w.windowTitle(), m_tree->filePath(shown) + note);
     QVERIFY(m_asked.isEmpty());
+    w.Event_KeyDown(QString(QChar(29)), false);
+    QCOMPARE(rel(w.CurFile), next);
 }
 
 void TestViewerOpenPointed::withoutArgumentStartsHidden() {
@@ -170,15 +205,23 @@ void TestViewerOpenPointed::drops_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("hiddenBefore");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("file, in hide mode") << "pics/c.png" << true << "pics/c.png";
-    QTest::newRow("folder, in hide mode") << "other" << true << "other/e.png";
-    QTest::newRow("file, showing") << "pics/sub/d.png" << false << "pics/sub/d.png";
+    QTest::addColumn<QString>("left"); // what Left shows then
+    QTest::newRow("file, in hide mode") << "pics/c.png" << true << "pics/c.png"
+                                        << "pics/b.png";
+    QTest::newRow("folder, in hide mode") << "other" << true << "other/e.png"
+                                          << "other/e.png";
+    // The base's own files are not walked: the sub-folder's picture is the walk's first.
+    QTest::newRow("file, showing") << "pics/sub/d.png" << false << "pics/sub/d.png"
+                                   << "pics/sub/d.png";
+    QTest::newRow("second of two, showing") << "two/b.png" << false << "two/b.png"
+                                            << "two/a.png";
 }
 
 void TestViewerOpenPointed::drops() {
     QFETCH(QString, path);
     QFETCH(bool, hiddenBefore);
     QFETCH(QString, shown);
+    QFETCH(QString, left);
     MainWindow w;
     w.show();
     w.Timer5->fire();
@@ -194,6 +237,10 @@ void TestViewerOpenPointed::drops() {
     QCOMPARE(w.windowTitle(), m_tree->filePath(shown));
     QCOMPARE(w.BaseHistory.size(), size_t(3)); // image, then the dropped folder
     QVERIFY(m_asked.isEmpty());
+
+    // On from it as from any picture: the walk's edge is not where the drop went.
+    w.Event_KeyDown(QString(QChar(28)), false);
+    QCOMPARE(rel(w.CurFile), left);
 
     // Dropping the same again reuses the history row.
     drop(w, {QUrl::fromLocalFile(m_tree->filePath(path))});
