@@ -1,7 +1,8 @@
 // Where the time of opening a file goes: starts `lumora FILE` RUNS times on the current display
 // (run it under Xvfb) with a fresh preferences folder each time, and prints the median time from
-// the launch to each phase the program reports: main entered, the application made, the window
-// built, the first paint of the window, and the picture painted.
+// the launch to each phase the program reports (StartupTrace marks: main entered, the
+// application made, the window's parts made, the window built, its first paint, the picture
+// painted ...), in the order of their medians.
 // Run: xvfb-run -s '-screen 0 1280x800x24' build/bench_startup build/lumora picture.jpg [runs]
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kPhases[] = {"main", "application", "window built", "first paint",
-                               "picture painted"};
 
 long long monotonicNs() {
     timespec t{};
@@ -81,8 +79,13 @@ int main(int argc, char* argv[]) {
         }
         std::printf("\n");
     }
+    // Every phase the program reported, in the order of their medians.
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [phase, ms] : times)
+        order.push_back({median(ms), phase});
+    std::sort(order.begin(), order.end());
     std::printf("median of %d runs, ms after launch:\n", runs);
-    for (const char* phase : kPhases)
-        std::printf("  %-16s %7.1f\n", phase, median(times[phase]));
+    for (const auto& [ms, phase] : order)
+        std::printf("  %-22s %7.1f\n", phase.c_str(), ms);
     return 0;
 }

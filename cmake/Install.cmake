@@ -6,12 +6,13 @@ include(GNUInstallDirs)
 # The program finds resources/ and image/ in ../share/lumora relative to bin/.
 set(LUMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lumora)
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS lumora_movies LIBRARY DESTINATION ${LUMORA_MOVIE_MODULE_DIR})
+install(TARGETS lumora_movies lumora_player LIBRARY DESTINATION ${LUMORA_MOVIE_MODULE_DIR})
 # A stripped install (the package, cmake --install --strip) also drops the compilers' notes in
 # .comment, as Debian's own tools strip them.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(binary ${CMAKE_INSTALL_BINDIR}/lumora ${LUMORA_MOVIE_MODULE_DIR}/lumora-movies.so)
+    foreach(binary ${CMAKE_INSTALL_BINDIR}/lumora ${LUMORA_MOVIE_MODULE_DIR}/lumora-movies.so
+                   ${LUMORA_MOVIE_MODULE_DIR}/lumora-player.so)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\")
     endforeach()
@@ -89,11 +90,12 @@ if(LUMORA_DEBIAN_BUILDFLAGS AND DPKG_BUILDFLAGS AND LUMORA_BUILD_TYPE MATCHES "^
     list(FILTER flags EXCLUDE REGEX "^(-O[0-9s]?|-g|-ffile-prefix-map=.*)$")
     set(LUMORA_DEB_${kind} ${flags})
   endforeach()
-  foreach(target lumora lumora_core lumora_ui lumora_movies)
+  foreach(target lumora lumora_core lumora_ui lumora_movies lumora_player)
     target_compile_options(${target} PRIVATE ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS})
   endforeach()
   target_link_options(lumora PRIVATE ${LUMORA_DEB_LDFLAGS})
   target_link_options(lumora_movies PRIVATE ${LUMORA_DEB_LDFLAGS})
+  target_link_options(lumora_player PRIVATE ${LUMORA_DEB_LDFLAGS})
   set(LUMORA_HARDENING hardened)
   message(STATUS "Debian build flags: ${LUMORA_DEB_CPPFLAGS} ${LUMORA_DEB_CXXFLAGS} ${LUMORA_DEB_LDFLAGS}")
 endif()

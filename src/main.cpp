@@ -2,6 +2,7 @@
 // event loop.
 #include "LumoraVersion.h"
 #include "app/AppIcon.h"
+#include "app/EarlyDecode.h"
 #include "app/MainWindow.h"
 #include "app/core/CommandLine.h"
 #include "app/core/StartupTrace.h"
@@ -110,7 +111,6 @@ int main(int argc, char* argv[]) {
     setImageAllocationLimitMB(1024);
     keepPictureMemoryFlat();
     QGuiApplication::setDesktopFileName(QStringLiteral("lumora"));
-    QApplication::setWindowIcon(applicationIcon());
 
     // Qt has taken its own options (-platform ...) out of argv by now.
     const LaunchRequest request = parseCommandLine(argumentsAfterName(argc, argv));
@@ -127,6 +127,7 @@ int main(int argc, char* argv[]) {
             printTo(stderr,
                     QStringLiteral("lumora: %1\nlumora: %2\n")
                         .arg(QString(target.message).replace('\n', ' '), target.messageEnglish));
+            QApplication::setWindowIcon(applicationIcon());
             MsgBox(target.message, MsgButtons::Ok, MsgIcon::Caution);
             return kUsageFailure;
         }
@@ -135,13 +136,20 @@ int main(int argc, char* argv[]) {
                                               "(only the first item is opened)\n"));
     }
 
+    // Reading the icon's seven pictures waits, with a path, until the picture is on screen.
+    if (!target.folder) QApplication::setWindowIcon(applicationIcon());
+    // The pointed picture is decoded on a worker while the window is built.
+    EarlyDecode earlyDecode;
+    if (target.file) earlyDecode = startEarlyDecode(target.file->nativePath());
+    StartupTrace::mark("decode started");
+
     int status = 0;
     {
         MainWindow window;
         window.LaunchFolder = target.folder;
         window.LaunchFile = target.file;
         quitOnSignals(&window);
-        if (window.LaunchFolder) window.startWithPath();
+        if (window.LaunchFolder) window.startWithPath(std::move(earlyDecode));
         StartupTrace::mark("window built");
         window.show();
         status = app.exec();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/EarlyDecode.h"
 #include "pictures/Picture.h"
 #include "pictures/PixmapShape.h"
 #include "platform/Timer.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,7 +50,10 @@ public:
     void Event_Open();
     void Timer5_Action();
     void startupInit();
-    void startWithPath(); // a file or folder to open: no first-open timer, its picture read ahead
+    // A file or folder to open: no first-open timer, its picture read ahead (or taken over from
+    // the decode `early` started, when it was sized for the view the window has).
+    void startWithPath(EarlyDecode early = {});
+    DecodeView decodeView() const; // what decodeRules() are made for
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_Activate() {}
@@ -415,6 +420,15 @@ private:
     PicturePtr builtinPicture(const QString& fileName);
     QCursor builtinCursor(int number, Qt::CursorShape fallback);
     void ensureWorkPicture(int width, int height);
+    // The work picture's own pixels, to draw into: taken back first when it stands for a
+    // decoded picture shown as it is (showAsWorkPicture).
+    QImage& workPixels();
+    // The work picture shows `pixels` (a picture decoded at exactly the canvas's size) without
+    // copying them; its own pixels are kept aside until something is drawn into it again.
+    void showAsWorkPicture(const QImage& pixels);
+    QImage m_workPixelsAside; // the work picture's own pixels while it shows a decoded picture
+    std::future<QImage> m_workPixelsMade; // the work picture's first pixels, made on a worker
+    static QImage backgroundPixels(int width, int height);
 
     QWidget* m_content = nullptr;
     std::vector<Placed> m_placed;

@@ -1,6 +1,8 @@
 // Opening the window, the first-open timer, and closing.
 #include "app/MainWindow.h"
 
+#include "app/AppIcon.h"
+#include "app/core/StartupTrace.h"
 #include "commands/MenuBar.h"
 #include "folder/core/Globals.h"
 #include "navigation/WaitWindow.h"
@@ -17,15 +19,23 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <future>
 
 void MainWindow::Event_Open() {
     for (int level = 0; level <= 6; ++level)
         setFolderGroup(level, false);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ensureWorkPicture(screen.width(), screen.height());
+    // Screen-sized: its pixels are made and filled on a worker while the window is built, and
+    // taken when something is first drawn into it.
+    workPicture = std::make_shared<Picture>(QImage());
+    m_workPixelsMade = std::async(std::launch::async, [w = screen.width(), h = screen.height()] {
+        return backgroundPixels(w, h);
+    });
 
     PanicPicture = nullptr;
     FolderItemPtr panic;
@@ -73,22 +83,34 @@ void MainWindow::Timer5_Action() {
 // With a path to open nothing waits for the first-open timer: the preferences are read now,
 // the window takes its screen mode, and the pointed picture is decoded on a worker at the size
 // the window will draw it while the window appears and the base folder is read.
-void MainWindow::startWithPath() {
+void MainWindow::startWithPath(EarlyDecode early) {
     Timer5->setMode(Timer::ModeOff);
     loadPrefs();
     firstOpen = false;
+    StartupTrace::mark("preferences read");
     changeScreenMode();
     layout()->activate(); // the picture area has its final size before the decode is sized
+    StartupTrace::mark("screen mode taken");
+    // A decode sized for this very view goes on; one sized for another view is stopped.
+    if (early.loader && !m_loader) {
+        m_loader = std::move(early.loader);
+        if (!(early.view == decodeView())) m_loader->cancelReadAhead();
+    }
     if (LaunchFile) {
         const FolderItemPtr f =
             Globals::ResolveAliases ? Globals::getEntityFolderItem(LaunchFile) : LaunchFile;
         if (f) pictureLoader().readAhead({f->nativePath()}, decodeRules());
     }
     QTimer::singleShot(0, this, [this] {
+        StartupTrace::mark("pointed open begins");
         for (int level = 0; level <= FolderDepth; ++level)
             setFolderGroup(level, true);
         openPointedAt(LaunchFolder, LaunchFile);
+        StartupTrace::mark("pointed file opened");
         changeShowHide();
+        StartupTrace::mark("pictures shown");
+        // After the picture's paint, which is already asked for.
+        QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(applicationIcon()); });
     });
 }
 
@@ -146,10 +168,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ensureWorkPicture(int width, int height) {
+    if (workPicture) workPixels();
     // Allocated once at the screen's size; grown only if a window ever outgrows the screen.
     if (workPicture && workPicture->Width() >= width && workPicture->Height() >= height) return;
-    const int w = std::max(width, workPicture ? workPicture->Width() : 0);
-    const int h = std::max(height, workPicture ? workPicture->Height() : 0);
-    workPicture = std::make_shared<Picture>(std::max(w, 1), std::max(h, 1));
-    workPicture->image().fill(kBackgroundColour);
+    const int w = std::max(std::max(width, workPicture ? workPicture->Width() : 0), 1);
+    const int h = std::max(std::max(height, workPicture ? workPicture->Height() : 0), 1);
+    workPicture = std::make_shared<Picture>(backgroundPixels(w, h));
+}
+
+QImage MainWindow::backgroundPixels(int width, int height) {
+    QImage pixels(width, height, QImage::Format_RGB32);
+    pixels.fill(kBackgroundColour); // one pass over the pixels, not a white one before it
+    return pixels;
+}
+
+QImage& MainWindow::workPixels() {
+    if (m_workPixelsMade.valid()) *workPicture = Picture(m_workPixelsMade.get());
+    if (m_workPixelsAside.isNull()) return workPicture->image();
+    // Moved, never copied: the work picture stays the only owner of its pixels, so drawing
+    // into them never copies them first.
+    const QImage shown = std::exchange(workPicture->image(), std::move(m_workPixelsAside));
+    // Unerased, the picture shown stays visible around the next one.
+    if (Globals::skipEraseBackground) {
+        QPainter painter(&workPicture->image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, shown);
+    }
+    return workPicture->image();
+}
+
+void MainWindow::showAsWorkPicture(const QImage& pixels) {
+    if (m_workPixelsAside.isNull()) m_workPixelsAside = std::move(workPicture->image());
+    workPicture->image() = pixels; // shares the decoded pixels; the cache keeps them unchanged
 }

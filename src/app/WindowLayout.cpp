@@ -87,10 +87,13 @@ MainWindow::MainWindow() : m_input(std::make_unique<InputQueue>()) {
     m_lastContentSize = QSize(1164, 670);
     m_content->resize(1164, 670);
 
+    StartupTrace::mark("menu bar made");
     createControls();
+    StartupTrace::mark("controls made");
     createTimers();
     connectHandlers();
     Event_Open();
+    StartupTrace::mark("window opened");
 }
 
 MainWindow::~MainWindow() = default;

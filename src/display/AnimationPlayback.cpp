@@ -182,7 +182,7 @@ void MainWindow::drawAnimationFrame(const PicturePtr& frame) {
         return;
     }
     {
-        QPainter painter(&workPicture->image());
+        QPainter painter(&workPixels());
         // Frames may be transparent: the one before must not show through.
         painter.fillRect(QRect(QPoint(0, 0), a.canvas), kBackgroundColour);
         shape->drawInto(painter, a.centre.x(), a.centre.y());

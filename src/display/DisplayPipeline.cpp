@@ -147,9 +147,17 @@ bool MainWindow::display(const FolderItemPtr& f) {
     CurH = g.dh;
     movieScale = g.scale;
 
-    {
-        QPainter painter(&workPicture->image());
-        if (g.eraseFirst) painter.fillRect(workPicture->image().rect(), kBackgroundColour);
+    const QRect canvas(0, 0, g.canvasWidth, g.canvasHeight);
+    if (g.eraseFirst && !animated && shape->drawsExactly(canvas, g.centerX, g.centerY, ratio)) {
+        // Decoded at exactly the canvas's size and upright: shown from the decoded pixels,
+        // which on a large window saves copying every one of them.
+        showAsWorkPicture(p->image());
+    } else {
+        // Only the canvas shows the work picture; where the picture covers all of it, nothing
+        // needs erasing first.
+        QPainter painter(&workPixels());
+        if (g.eraseFirst && !shape->covers(canvas, g.centerX, g.centerY, ratio))
+            painter.fillRect(canvas, kBackgroundColour);
         shape->drawInto(painter, g.centerX, g.centerY);
     }
     if (req.mode == FitReal && DragOk) DragReady = false;

@@ -41,7 +41,7 @@ void MainWindow::requestTiles() {
 void MainWindow::drawParts() {
     m_tilesDrawn = CurPixmap->source()->tiles()->generation();
     {
-        QPainter painter(&workPicture->image());
+        QPainter painter(&workPixels());
         painter.fillRect(workPicture->image().rect(), kBackgroundColour);
         CurPixmap->drawInto(painter, Xp + CurW / 2.0, Yp + CurH / 2.0);
     }

@@ -13,12 +13,23 @@ PictureLoader& MainWindow::pictureLoader() {
     return *m_loader;
 }
 
+DecodeView MainWindow::decodeView() const {
+    DecodeView v;
+    v.mode = BevelFit->MenuValue();
+    v.rotation = BevelRotate->MenuValue();
+    v.angle = SpinIndicator->angle;
+    v.area = viewArea();
+    v.ratio = devicePixelRatioF();
+    return v;
+}
+
 DecodeRules MainWindow::decodeRules() const {
+    const DecodeView v = decodeView();
     DisplayRequest base;
-    base.mode = BevelFit->MenuValue();
-    base.userRotation = BevelRotate->MenuValue();
-    base.userAngle = SpinIndicator->angle;
-    return decodeRulesFor(base, viewArea(), devicePixelRatioF());
+    base.mode = v.mode;
+    base.userRotation = v.rotation;
+    base.userAngle = v.angle;
+    return decodeRulesFor(base, v.area, v.ratio);
 }
 
 void MainWindow::planReadAhead(const FolderItemPtr& shown) {

@@ -65,7 +65,7 @@ void MainWindow::drawScrolledPicture() {
         return;
     }
     if (!CurPicture || !workPicture) return;
-    QPainter painter(&workPicture->image());
+    QPainter painter(&workPixels());
     painter.drawImage(Xp, Yp, CurPicture->image());
     painter.end();
     Canvas1->Refresh();

@@ -39,6 +39,46 @@ std::vector<QPoint> PixmapShape::tilesFor(const QRectF& view, double cx, double 
     return m_source->tiles()->tilesIn(shown.adjusted(-margin, -margin, margin, margin));
 }
 
+// Whether each of the picture's pixels lands on one device pixel: decoded at the drawn size
+// (to within a pixel) and turned by quarter turns.
+bool PixmapShape::copiedAsIs(double ratio) const {
+    const QImage& img = m_source->image();
+    // The pixels may be fewer than the picture's full size: scale from pixels to screen.
+    const double sx = Scale * m_source->Width() / img.width();
+    const double sy = Scale * m_source->Height() / img.height();
+    return exactQuarterTurns(Rotation * 180.0 / std::numbers::pi) >= 0 &&
+           std::fabs(sx * ratio - 1.0) * img.width() <= 1.0 &&
+           std::fabs(sy * ratio - 1.0) * img.height() <= 1.0;
+}
+
+// Where copiedAsIs() puts the picture's pixels, in logical coordinates.
+QTransform PixmapShape::copyTransform(double cx, double cy, double ratio) const {
+    const QImage& img = m_source->image();
+    QTransform t;
+    t.translate(cx, cy);
+    t.rotate(90.0 * exactQuarterTurns(Rotation * 180.0 / std::numbers::pi));
+    if (mirrored) t.scale(-1, 1);
+    t.scale(1.0 / ratio, 1.0 / ratio);
+    t.translate(-(img.width() / 2), -(img.height() / 2));
+    return t;
+}
+
+bool PixmapShape::covers(const QRectF& area, double cx, double cy, double ratio) const {
+    if (!m_source || m_source->tiles() || m_source->image().isNull() ||
+        m_source->image().hasAlphaChannel() || !copiedAsIs(ratio))
+        return false;
+    const QRectF drawn = copyTransform(cx, cy, ratio).mapRect(QRectF(m_source->image().rect()));
+    return drawn.contains(area);
+}
+
+bool PixmapShape::drawsExactly(const QRect& area, double cx, double cy, double ratio) const {
+    if (!covers(area, cx, cy, ratio) || mirrored || ratio != m_source->image().devicePixelRatio())
+        return false;
+    const QTransform t = copyTransform(cx, cy, ratio);
+    return t.type() <= QTransform::TxTranslate &&
+           t.mapRect(QRectF(m_source->image().rect())) == QRectF(area);
+}
+
 void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
     if (m_source && m_source->tiles()) {
         drawTiles(painter, cx, cy);
@@ -50,23 +90,18 @@ void PixmapShape::drawInto(QPainter& painter, double cx, double cy) const {
     // The pixels may be fewer than the picture's full size: scale from pixels to screen.
     const double sx = Scale * m_source->Width() / img.width();
     const double sy = Scale * m_source->Height() / img.height();
-    const int quarter = exactQuarterTurns(degrees);
     // Device pixels per logical one where it is drawn (2 on a high-density screen).
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    // QPainter applies the last transform first: mirror, then scale, rotate, move to the centre.
-    // With y pointing down, a positive angle already turns clockwise on screen.
-    painter.translate(cx, cy);
-    const bool drawnAsDecoded = std::fabs(sx * ratio - 1.0) * img.width() <= 1.0 &&
-                                std::fabs(sy * ratio - 1.0) * img.height() <= 1.0;
-    if (quarter >= 0 && drawnAsDecoded) {
+    if (copiedAsIs(ratio)) {
         // Decoded at the drawn size and turned by quarter turns: every pixel lands on a pixel,
         // so it is copied as it is, without the blur of resampling.
-        painter.rotate(90.0 * quarter);
-        if (mirrored) painter.scale(-1, 1);
-        painter.scale(1.0 / ratio, 1.0 / ratio);
-        painter.drawImage(QPoint(-(img.width() / 2), -(img.height() / 2)), img);
+        painter.setTransform(copyTransform(cx, cy, ratio), true);
+        painter.drawImage(QPoint(0, 0), img);
     } else {
+        // QPainter applies the last transform first: mirror, then scale, rotate, move to the
+        // centre. With y pointing down, a positive angle already turns clockwise on screen.
+        painter.translate(cx, cy);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.rotate(degrees);
         painter.scale(mirrored ? -sx : sx, sy);

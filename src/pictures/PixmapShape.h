@@ -25,6 +25,15 @@ public:
     // shown by its parts draws the tiles it has over its reduced view, if it has one.
     void drawInto(QPainter& painter, double cx, double cy) const;
 
+    // Whether drawInto about (cx, cy), on a device of `ratio` device pixels per logical one,
+    // paints every pixel of `area` opaquely: a copy of an opaque picture decoded at the drawn
+    // size, turned by quarter turns. Erasing such an area first is wasted work.
+    bool covers(const QRectF& area, double cx, double cy, double ratio) const;
+    // Whether drawInto about (cx, cy) on a device of `ratio` would copy the opaque picture's
+    // pixels unchanged onto exactly `area`: upright, unmirrored, decoded at the drawn size.
+    // Then the picture itself can stand for what would be drawn.
+    bool drawsExactly(const QRect& area, double cx, double cy, double ratio) const;
+
     // From the picture's full-size pixels to where they are drawn about (cx, cy).
     QTransform pictureToView(double cx, double cy) const;
     // For a picture shown by its parts: the tiles that `view` shows, with `margin` pixels of
@@ -32,6 +41,8 @@ public:
     std::vector<QPoint> tilesFor(const QRectF& view, double cx, double cy, int margin) const;
 
 private:
+    bool copiedAsIs(double ratio) const;
+    QTransform copyTransform(double cx, double cy, double ratio) const;
     void drawTiles(QPainter& painter, double cx, double cy) const;
 
     PicturePtr m_source;

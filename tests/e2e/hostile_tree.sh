@@ -19,6 +19,7 @@ trap 'stop "$app"; stop "$xpid"; chmod -R u+rwx "$work" 2>/dev/null || true; rm 
 mkdir -p "$work/app" "$work/config/Orvane Co"
 cp "$bin" "$work/app/lumora"
 ln -s "$(dirname "$bin")/lumora-movies.so" "$work/app/lumora-movies.so"
+ln -s "$(dirname "$bin")/lumora-player.so" "$work/app/lumora-player.so"
 ln -s "$(dirname "$bin")/resources" "$work/app/resources"
 tree="$work/app/image"
 mkdir -p "$tree"/{A/deep,B,C,W_many,Y_churn,Z_empty}

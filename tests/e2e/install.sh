@@ -26,6 +26,7 @@ for size in 16 24 32 48 64 128 256; do
     check "icon $f is $size px" test "$(identify -format '%wx%h' "$usr/$f")" = "${size}x${size}"
 done
 check "the movie module is installed" bash -c "compgen -G '$usr/lib/lumora/lumora-movies.so' || compgen -G '$usr/lib/*/lumora/lumora-movies.so'"
+check "the player module is installed" bash -c "compgen -G '$usr/lib/lumora/lumora-player.so' || compgen -G '$usr/lib/*/lumora/lumora-player.so'"
 check "the program is executable" test -x "$usr/bin/lumora"
 check "nothing but the program in bin" test "$(ls "$usr/bin")" = lumora
 check "the menu entry is valid" desktop-file-validate "$usr/share/applications/lumora.desktop"

@@ -23,6 +23,7 @@ for f in ./usr/bin/lumora ./usr/share/applications/lumora.desktop \
     check "holds $f" grep -qxF "$f" "$work/files"
 done
 check "holds the movie module" grep -qE '^\./usr/lib/([^/]+/)?lumora/lumora-movies\.so$' "$work/files"
+check "holds the player module" grep -qE '^\./usr/lib/([^/]+/)?lumora/lumora-player\.so$' "$work/files"
 check "everything lies below /usr" bash -c "! grep -v '^\./usr/' '$work/files' | grep -qv '^\./$'"
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = lumora
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -54,6 +54,9 @@ check "a picture fills the screen" test "$(pixel 640 400)" != EEEEEE
 # FFmpeg comes with the first movie, not with the program: showing pictures never loads it.
 check "the program does not link FFmpeg" bash -c "! readelf -d '$bin' | grep -q libavformat"
 check "no movie library loaded for pictures" bash -c "! grep -q -e libavformat -e lumora-movies /proc/$app/maps"
+# Qt Multimedia comes with the first movie played the same way.
+check "the program does not link Qt Multimedia" bash -c "! readelf -d '$bin' | grep -q libQt6Multimedia"
+check "no player library loaded for pictures" bash -c "! grep -q -e libQt6Multimedia -e lumora-player /proc/$app/maps"
 xdotool key --window "$win" Escape || true
 sleep 1
 check "Escape hides it again" nopath

@@ -65,6 +65,8 @@ private slots:
     void shapePlacement_data();
     void shapePlacement();
     void shapeKeepsTransparency();
+    void shapeCoversArea_data();
+    void shapeCoversArea();
 
 private:
     FolderItemPtr fileWith(const QString& name, const QByteArray& bytes) {
@@ -217,6 +219,63 @@ void TestPicture::shapeKeepsTransparency() {
     p.end();
     QVERIFY(near(canvas.pixel(43, 50), Qt::red));
     QVERIFY(near(canvas.pixel(57, 50), Qt::green)); // the transparent half shows what is below
+}
+
+// What covers() and drawsExactly() promise, checked against the drawing itself: the 20x10
+// picture drawn into the 20x10 area at (0,0) (centre (10,5)) or around it.
+void TestPicture::shapeCoversArea_data() {
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("covers");
+    QTest::addColumn<bool>("exactly");
+
+    const QRect area(0, 0, 20, 10);
+    QTest::newRow("upright, the area itself")
+        << 0.0 << 1.0 << false << false << area << true << true;
+    QTest::newRow("upright, part of it")
+        << 0.0 << 1.0 << false << false << QRect(2, 2, 8, 4) << true << false;
+    QTest::newRow("larger area") << 0.0 << 1.0 << false << false << QRect(0, 0, 21, 10) << false
+                                 << false;
+    QTest::newRow("mirrored") << 0.0 << 1.0 << true << false << area << true << false;
+    QTest::newRow("half turn") << std::numbers::pi << 1.0 << false << false << area << true
+                               << false;
+    QTest::newRow("scaled") << 0.0 << 0.5 << false << false << QRect(8, 4, 4, 2) << false << false;
+    QTest::newRow("free angle") << 0.1 << 1.0 << false << false << QRect(8, 4, 4, 2) << false
+                                << false;
+    QTest::newRow("transparent") << 0.0 << 1.0 << false << true << area << false << false;
+}
+
+void TestPicture::shapeCoversArea() {
+    QFETCH(double, rotation);
+    QFETCH(double, scale);
+    QFETCH(bool, mirrored);
+    QFETCH(bool, transparent);
+    QFETCH(QRect, area);
+    QFETCH(bool, covers);
+    QFETCH(bool, exactly);
+
+    PicturePtr picture = markedPicture();
+    if (transparent)
+        picture =
+            std::make_shared<Picture>(solid(20, 10, QColor(0, 0, 255, 100), QImage::Format_ARGB32));
+    PixmapShape shape(picture);
+    shape.Rotation = rotation;
+    shape.Scale = scale;
+    shape.mirrored = mirrored;
+    QCOMPARE(shape.covers(area, 10, 5, 1.0), covers);
+    QCOMPARE(shape.drawsExactly(area, 10, 5, 1.0), exactly);
+    // On a device of twice the density the same pixels are half as large: never exact there.
+    QVERIFY(!shape.drawsExactly(area, 10, 5, 2.0));
+
+    const QImage canvas = drawn(shape, 10, 5);
+    if (covers)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                QVERIFY2(canvas.pixel(x, y) != qRgb(255, 255, 255), "a pixel was left unpainted");
+    if (exactly) QCOMPARE(canvas.copy(area), picture->image());
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

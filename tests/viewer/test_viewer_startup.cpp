@@ -1,9 +1,13 @@
 // Opening, first-open timer, layout anchors and closing of the main window.
 #include "ViewerFixture.h"
 
+#include "app/EarlyDecode.h"
 #include "app/MainWindow.h"
+#include "app/core/CommandLine.h"
 #include "commands/MenuBar.h"
+#include "display/core/DecodeSize.h"
 #include "folder/FolderRefPopupMenu.h"
+#include "pictures/PictureLoader.h"
 #include "platform/widgets/BevelButton.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CheckBox.h"
@@ -34,6 +38,8 @@ private slots:
     void resizeKeepsPanelAnchored();
     void closeAsks_data();
     void closeAsks();
+    void earlyDecodeTakenOver_data();
+    void earlyDecodeTakenOver();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -191,6 +197,52 @@ void TestViewerStartup::closeAsks() {
     QCOMPARE(w.isVisible(), !closes);
     QCOMPARE(m_asked.size(), questions);
     if (questions) QCOMPARE(m_asked.first(), QString::fromUtf8("終了します。よろしいですか？"));
+}
+
+// The pointed picture's decode, started before the window existed, is taken over when it was
+// sized for the view the window has: decoded once. One sized for another view (saved settings
+// the forecast could not know) is dropped, and the picture is decoded for the real view.
+void TestViewerStartup::earlyDecodeTakenOver_data() {
+    QTest::addColumn<bool>("foreseen");
+    QTest::addColumn<int>("decodes");
+    QTest::newRow("view foreseen") << true << 1;
+    QTest::newRow("another view") << false << 2;
+}
+
+void TestViewerStartup::earlyDecodeTakenOver() {
+    QFETCH(bool, foreseen);
+    QFETCH(int, decodes);
+    QTemporaryDir tree;
+    const QString path = writePicture(tree, "wide.png", 3000, 2000);
+    const PointedTarget t = resolvePointedPath(QFile::encodeName(path));
+    QVERIFY(t.ok());
+
+    EarlyDecode early = startEarlyDecode(t.file->nativePath());
+    QVERIFY(early.loader); // no saved settings: full screen, foreseen from the screen
+    if (!foreseen) {
+        EarlyDecode other;
+        other.view = early.view;
+        other.view.area.windowWidth /= 2;
+        other.loader = std::make_unique<PictureLoader>();
+        DisplayRequest base;
+        other.loader->readAhead({t.file->nativePath()},
+                                decodeRulesFor(base, other.view.area, other.view.ratio));
+        other.loader->waitForReadAhead(); // its decode done: only the size can tell it apart
+        early = std::move(other);
+    }
+    QApplication::setWindowIcon(QIcon());
+    MainWindow w;
+    w.LaunchFolder = t.folder;
+    w.LaunchFile = t.file;
+    w.startWithPath(std::move(early));
+    w.show();
+    QCoreApplication::processEvents();
+    QVERIFY(w.Canvas1->Backdrop());
+    QVERIFY(w.pictureLoader().has(t.file->nativePath(), w.decodeRules()));
+    w.pictureLoader().waitForReadAhead();
+    QCOMPARE(w.pictureLoader().decodeCount(), decodes);
+    // The icon is read once the picture is on screen.
+    QTRY_VERIFY(!QApplication::windowIcon().isNull());
 }
 
 QTEST_MAIN(TestViewerStartup)

@@ -40,14 +40,25 @@ void Canvas::setFontSize(int pt) {
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(event->rect(), erase_);
-    if (!backdrop_ || backdrop_->image().isNull()) return;
+    if (!backdrop_ || backdrop_->image().isNull()) {
+        p.fillRect(event->rect(), erase_);
+        return;
+    }
     const QImage& image = backdrop_->image();
     // Only the exposed part of the picture is drawn: it is often screen-sized. On a
     // high-density screen the picture holds that many device pixels per logical one.
     const qreal ratio = image.devicePixelRatio();
     const QRect part =
         event->rect() & QRectF(QPointF(0, 0), image.deviceIndependentSize()).toAlignedRect();
+    // An opaque picture covers the whole logical pixels it spans: only the rest is erased,
+    // which on a large window saves a pass over every pixel.
+    const QRect covered(0, 0, static_cast<int>(image.width() / ratio),
+                        static_cast<int>(image.height() / ratio));
+    if (image.hasAlphaChannel())
+        p.fillRect(event->rect(), erase_);
+    else
+        for (const QRect& rest : QRegion(event->rect()) - QRegion(covered))
+            p.fillRect(rest, erase_);
     if (!part.isEmpty())
         p.drawImage(QRectF(part), image,
                     QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));

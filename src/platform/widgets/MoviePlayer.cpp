@@ -4,17 +4,19 @@
 #include "platform/files/RegularFile.h"
 #include "platform/widgets/ControlStyle.h"
 #include "platform/widgets/MovieControllerBar.h"
+#include "platform/widgets/PlayerModule.h"
 
+// Only for the test seams' types: nothing of Qt Multimedia is called from here, so the program
+// does not load it; the player module does.
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QFile>
-#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QVideoWidget>
+
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
+#include <QUrl>
 
 #include <algorithm>
 #include <unistd.h>
@@ -38,40 +40,45 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
 }
 
 MoviePlayer::~MoviePlayer() {
-    if (!player_) return;
-    // The player must let go of the open file and the picture output before they go.
+    if (!media_) return;
+    // The player must let go of the open file before it goes.
     releaseSource();
-    player_->setVideoOutput(nullptr);
+    media_.reset();
 }
 
-// Made with the first movie: starting the media framework takes a noticeable time, which a
-// viewer that may never meet a movie should not spend at start-up.
+QMediaPlayer* MoviePlayer::mediaPlayer() const {
+    return media_ ? static_cast<QMediaPlayer*>(media_->player()) : nullptr;
+}
+
+QAudioOutput* MoviePlayer::audioOutput() const {
+    return media_ ? static_cast<QAudioOutput*>(media_->sound()) : nullptr;
+}
+
+QVideoWidget* MoviePlayer::videoWidget() const {
+    return media_ ? static_cast<QVideoWidget*>(media_->pictureWidget()) : nullptr;
+}
+
+// Made with the first movie: loading and starting the media framework takes a noticeable time,
+// which a viewer that may never meet a movie should not spend at start-up.
 void MoviePlayer::createMedia() {
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    audio_->setMuted(muted_);
-    video_ = new QVideoWidget(this);
-    video_->setAspectRatioMode(Qt::KeepAspectRatio);
-    player_->setVideoOutput(video_);
-    video_->lower(); // under the bar when the player is too small for a picture
-    QList<QWidget*> pictureWidgets = video_->findChildren<QWidget*>();
-    pictureWidgets << video_;
+    media_ = PlayerModule::create(this);
+    if (!media_) return;
+    media_->setMuted(muted_);
+    QWidget* video = media_->pictureWidget();
+    video->lower(); // under the bar when the player is too small for a picture
+    QList<QWidget*> pictureWidgets = video->findChildren<QWidget*>();
+    pictureWidgets << video;
     for (QWidget* widget : pictureWidgets) {
         ControlStyle::prepare(widget);
         widget->setMouseTracking(true);
     }
     layOut();
-    video_->show();
+    video->show();
 
-    connect(player_, &QMediaPlayer::positionChanged, bar_, &MovieControllerBar::setPosition);
-    connect(player_, &QMediaPlayer::durationChanged, bar_, &MovieControllerBar::setDuration);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) {
-                bar_->setPlaying(state == QMediaPlayer::PlayingState);
-            });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError) playbackFailed();
-    });
+    media_->PositionChanged = [this](qint64 ms) { bar_->setPosition(ms); };
+    media_->DurationChanged = [this](qint64 ms) { bar_->setDuration(ms); };
+    media_->PlayingChanged = [this](bool playing) { bar_->setPlaying(playing); };
+    media_->Failed = [this] { playbackFailed(); };
 }
 
 bool MoviePlayer::soundOutputIsSafe(const QString& backendName, bool hasSoundDevice) {
@@ -84,7 +91,7 @@ void MoviePlayer::setMovie(MoviePtr movie) {
     sourceTimer_->setMode(Timer::ModeOff);
     releaseSource();
     movie_ = std::move(movie);
-    if (movie_ && !player_) createMedia();
+    if (movie_ && !media_) createMedia();
     failed_ = false;
     withoutSound_ = false;
     playWhenLoaded_ = false;
@@ -95,12 +102,11 @@ void MoviePlayer::setMovie(MoviePtr movie) {
 }
 
 void MoviePlayer::releaseSource() {
-    if (!player_) return;
-    player_->stop();
-    player_->setSource(QUrl());
+    if (!media_) return;
+    media_->clearSource();
     device_.reset();
     // Otherwise the last frame of the previous file stays on show.
-    video_->videoSink()->setVideoFrame(QVideoFrame());
+    media_->clearFrame();
 }
 
 bool MoviePlayer::sourceIsPending() const {
@@ -112,19 +118,18 @@ void MoviePlayer::handOverSource() {
     failed_ = false;
     const FolderItemPtr file = movie_->file();
     // Only regular files: a FIFO put in the movie's place must never block playback.
-    if (!file || !file->isRegularFile()) {
+    if (!media_ || !file || !file->isRegularFile()) {
         giveUp();
         return;
     }
-    const bool sound =
-        !withoutSound_ && soundOutputIsSafe(qEnvironmentVariable("QT_MEDIA_BACKEND"),
-                                            !QMediaDevices::audioOutputs().isEmpty());
-    player_->setAudioOutput(sound ? audio_ : nullptr);
+    const bool sound = !withoutSound_ && soundOutputIsSafe(qEnvironmentVariable("QT_MEDIA_BACKEND"),
+                                                           media_->hasSoundDevice());
+    media_->attachSound(sound);
 
     const std::string& bytes = file->nativePath().native();
     const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
     if (QFile::encodeName(name).toStdString() == bytes) {
-        player_->setSource(QUrl::fromLocalFile(name));
+        media_->setSource(QUrl::fromLocalFile(name));
     } else {
         // A name that is not valid UTF-8 has no URL that leads back to its bytes, so the
         // player reads the file we opened ourselves.
@@ -136,19 +141,19 @@ void MoviePlayer::handOverSource() {
             return;
         }
         device_ = std::move(device);
-        player_->setSourceDevice(device_.get(), QUrl::fromLocalFile(name));
+        media_->setSourceDevice(device_.get(), QUrl::fromLocalFile(name));
     }
     // Paused rather than stopped, so that the first frame shows in place of the still picture.
     if (playWhenLoaded_) {
         playWhenLoaded_ = false;
-        player_->play();
+        media_->play();
     } else {
-        player_->pause();
+        media_->pause();
     }
 }
 
 void MoviePlayer::playbackFailed() {
-    if (player_->audioOutput() && !withoutSound_) {
+    if (media_->soundAttached() && !withoutSound_) {
         // Perhaps only the sound failed: try once more without it, after this signal is done.
         withoutSound_ = true;
         const bool resume = isPlaying();
@@ -170,8 +175,10 @@ void MoviePlayer::giveUp() {
     // A file the player cannot play just stays blank; the bar keeps working.
     failed_ = true;
     playWhenLoaded_ = false;
-    player_->stop();
-    video_->videoSink()->setVideoFrame(QVideoFrame());
+    if (media_) {
+        media_->stop();
+        media_->clearFrame();
+    }
     bar_->setPlaying(false);
 }
 
@@ -181,8 +188,8 @@ void MoviePlayer::Stop() {
     if (!movie_ || failed_ || sourceIsPending()) return;
     // Paused at the start rather than stopped: a stopped player shows black, and a player
     // opened again should show the movie's first frame.
-    player_->pause();
-    player_->setPosition(0);
+    media_->pause();
+    media_->setPosition(0);
 }
 
 void MoviePlayer::play() {
@@ -191,30 +198,30 @@ void MoviePlayer::play() {
         playWhenLoaded_ = true;
         return;
     }
-    player_->play();
+    media_->play();
 }
 
 void MoviePlayer::pause() {
     playWhenLoaded_ = false;
     if (!movie_ || failed_ || sourceIsPending()) return;
-    player_->pause();
+    media_->pause();
 }
 
 bool MoviePlayer::isPlaying() const {
-    return playWhenLoaded_ || (player_ && player_->playbackState() == QMediaPlayer::PlayingState);
+    return playWhenLoaded_ || (media_ && media_->isPlaying());
 }
 
 qint64 MoviePlayer::position() const {
-    return player_ ? player_->position() : 0;
+    return media_ ? media_->position() : 0;
 }
 
 void MoviePlayer::seek(qint64 ms) {
     if (!movie_ || failed_ || sourceIsPending()) return;
-    const qint64 end = player_->duration();
+    const qint64 end = media_->duration();
     ms = std::max<qint64>(0, end > 0 ? std::min(ms, end) : ms);
     // A stopped player shows no frame; pausing first makes the new position visible.
-    if (player_->playbackState() == QMediaPlayer::StoppedState) player_->pause();
-    player_->setPosition(ms);
+    if (media_->isStopped()) media_->pause();
+    media_->setPosition(ms);
 }
 
 void MoviePlayer::stepForward() {
@@ -229,12 +236,12 @@ void MoviePlayer::stepBackward() {
 
 void MoviePlayer::setMuted(bool muted) {
     muted_ = muted;
-    if (audio_) audio_->setMuted(muted);
+    if (media_) media_->setMuted(muted);
     bar_->setMuted(muted);
 }
 
 bool MoviePlayer::playsSound() const {
-    return player_ && player_->audioOutput();
+    return media_ && media_->soundAttached();
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {
@@ -242,7 +249,9 @@ void MoviePlayer::resizeEvent(QResizeEvent*) {
 }
 
 void MoviePlayer::layOut() {
-    if (video_) video_->setGeometry(0, 0, width(), std::max(0, height() - kControllerHeight));
+    if (media_)
+        media_->pictureWidget()->setGeometry(0, 0, width(),
+                                             std::max(0, height() - kControllerHeight));
     bar_->setGeometry(0, height() - kControllerHeight, width(), kControllerHeight);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class MediaOutput;
 class MovieControllerBar;
 class QAudioOutput;
 class QFile;
@@ -13,10 +14,10 @@ class QMediaPlayer;
 class QVideoWidget;
 class Timer;
 
-// Owns the playback of one movie: Qt Multimedia's player, its picture and sound outputs, and
-// our controller bar along the bottom. The owner sets the bounds; the picture gets the height
-// above the bar. Nothing plays until asked, nothing loops, and playback errors only leave the
-// picture blank.
+// Owns the playback of one movie: Qt Multimedia's player, its picture and sound outputs (made
+// by the player module with the first movie), and our controller bar along the bottom. The owner
+// sets the bounds; the picture gets the height above the bar. Nothing plays until asked, nothing
+// loops, and playback errors only leave the picture blank.
 class MoviePlayer : public QWidget {
     Q_OBJECT
 public:
@@ -57,9 +58,9 @@ public:
     // Test seams. The media objects are made with the first movie and kept; nullptr before.
     Timer* sourceTimer() const { return sourceTimer_; }
     MovieControllerBar* controllerBar() const { return bar_; }
-    QMediaPlayer* mediaPlayer() const { return player_; }
-    QAudioOutput* audioOutput() const { return audio_; } // attached or not, it holds the mute
-    QVideoWidget* videoWidget() const { return video_; }
+    QMediaPlayer* mediaPlayer() const;
+    QAudioOutput* audioOutput() const; // attached or not, it holds the mute
+    QVideoWidget* videoWidget() const;
     bool hasFailed() const { return failed_; } // the current file cannot be played
 
 protected:
@@ -79,9 +80,7 @@ private:
     bool sourceIsPending() const;
 
     MoviePtr movie_;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
-    QVideoWidget* video_ = nullptr;
+    std::unique_ptr<MediaOutput> media_;
     MovieControllerBar* bar_ = nullptr;
     Timer* sourceTimer_ = nullptr;
     std::unique_ptr<QFile> device_; // the open file when the name cannot be a URL
