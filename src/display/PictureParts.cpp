@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "display/core/DisplayGeometry.h"
+#include "pictures/DecodeStop.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/PixmapShape.h"
 #include "pictures/TileCache.h"
@@ -87,6 +88,7 @@ void MainWindow::noteNotShown(const FolderItemPtr& file, bool log) {
 }
 
 void MainWindow::logNoteOnce(const FolderItemPtr& file, const QString& what) {
+    if (allDecodesStopped()) return; // quitting: a decode given up says nothing of the file
     if (m_noteLogged == file->nativePath().native()) return; // shown again: logged once
     m_noteLogged = file->nativePath().native();
     qWarning().noquote() << what + QStringLiteral(": ") +

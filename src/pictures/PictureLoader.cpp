@@ -10,10 +10,50 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 enum JobState { Queued, Running, Done, Dropped };
+
+constexpr auto kQuitLook = std::chrono::milliseconds(10);
+
+DecodedPicture givenUp() {
+    DecodedPicture d;
+    d.cancelled = true;
+    return d;
 }
+
+// A decode the viewer waits for runs on a thread of its own, so that a quit never waits for it:
+// some library steps look at no stop (Qt's GIF reader composing a huge canvas, a scaling), and
+// such a decode is left to end by itself while the program quits.
+DecodedPicture decodeGivingWayToQuit(const std::filesystem::path& path, const DecodeRules& rules) {
+    struct Awaited {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        DecodedPicture result;
+    };
+    if (allDecodesStopped()) return givenUp();
+    auto state = std::make_shared<Awaited>();
+    startAbandonableWork();
+    std::thread([state, path, rules] {
+        pthread_setname_np(pthread_self(), "lumora-decode");
+        DecodedPicture d = decodePicture(path, rules);
+        {
+            const std::lock_guard lock(state->mutex);
+            state->result = std::move(d);
+            state->done = true;
+        }
+        state->finished.notify_all();
+        endAbandonableWork();
+    }).detach();
+    std::unique_lock lock(state->mutex);
+    while (!state->finished.wait_for(lock, kQuitLook, [&state] { return state->done; }))
+        if (allDecodesStopped()) return givenUp();
+    return std::move(state->result);
+}
+} // namespace
 
 struct PictureLoader::Job {
     std::filesystem::path path;
@@ -30,9 +70,12 @@ struct PictureLoader::Job {
         }
         finished.notify_all();
     }
-    void waitUntilDone() {
+    // False when a quit came first: the decode is not waited for.
+    bool waitUntilDone() {
         std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return state.load() == Done; });
+        while (!finished.wait_for(lock, kQuitLook, [this] { return state.load() == Done; }))
+            if (allDecodesStopped()) return false;
+        return true;
     }
 };
 
@@ -102,7 +145,8 @@ void PictureLoader::keep(const DecodedPicture& d) {
 
 PictureLoader::Result PictureLoader::decodeNow(const std::filesystem::path& path,
                                                const DecodeRules& rules) {
-    const DecodedPicture d = decodePicture(path, rules);
+    const DecodedPicture d = decodeGivingWayToQuit(path, rules);
+    if (d.cancelled) return {};
     ++m_decodes;
     keep(d);
     return {d.picture, d.facts.orientation, d.facts.animated};
@@ -123,7 +167,7 @@ PictureLoader::Result PictureLoader::load(const std::filesystem::path& path,
         int expected = Queued;
         // Not started yet: decoding it here is quicker than waiting for a free worker.
         if (!job->state.compare_exchange_strong(expected, Dropped)) {
-            job->waitUntilDone();
+            if (!job->waitUntilDone()) return {};
             kept = fromCache(*id, rules, known);
             if (known) return kept;
         }

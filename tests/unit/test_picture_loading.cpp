@@ -1,6 +1,7 @@
 // Decoding for the view: the size chosen for each fitting and turn, the cache that must never
 // serve an old version of a file, and the loader that reads ahead.
 #include "display/core/DecodeSize.h"
+#include "pictures/DecodeStop.h"
 #include "pictures/LibraryMessages.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureLoader.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,6 +100,8 @@ private slots:
     void libraryChatterLoggedOncePerFile();
     void pngTroubleStaysOffStandardError_data();
     void pngTroubleStaysOffStandardError();
+    // Last: a quit cannot be taken back within the process.
+    void quitNeverWaitsForAShownDecode();
     void statedLengthEndsThePicture_data();
     void statedLengthEndsThePicture();
 };
@@ -477,6 +483,42 @@ void TestPictureLoading::pngTroubleStaysOffStandardError() {
     QCOMPARE(header.facts.isPicture, keep == 0);
     QCOMPARE(bool(full.picture), keep == 0);
     if (full.picture) QCOMPARE(full.picture->image().convertToFormat(QImage::Format_RGB32), noise);
+}
+
+// A picture decoded on the spot for the view is waited for on the user-interface thread; a
+// quit (SIGTERM) must not wait with it, though some library steps look at no stop. The rule
+// below stands for such a step: it holds the decode until the test lets it go.
+void TestPictureLoading::quitNeverWaitsForAShownDecode() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.png");
+    QVERIFY(solid(64, 48, Qt::blue).save(path));
+    const std::string native = QFile::encodeName(path).toStdString();
+
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    auto letGo = std::make_shared<std::atomic<bool>>(false);
+    DecodeRules held;
+    held.pixelSize = [entered, letGo](QSize full, int) {
+        *entered = true;
+        while (!*letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return full;
+    };
+    std::thread quit([entered] {
+        while (!*entered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopAllDecodes(); // what the signal handler does
+    });
+    {
+        PictureLoader loader;
+        const PictureLoader::Result r = loader.load(native, held);
+        quit.join();
+        QVERIFY(!r.picture);
+        QVERIFY(!*letGo);                   // returned while the decode was still held
+        QVERIFY(abandonableWorkRunning());  // and left it to end by itself
+        QVERIFY(!loader.has(native, held)); // a decode given up is no verdict on the file
+    }
+    *letGo = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!abandonableWorkRunning(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoading)
