@@ -1,6 +1,7 @@
 // Writes the opener fuzz target's seeds: one small valid picture of every format we decode,
 // each behind the target's two leading bytes (suffix index, how it is opened).
 // Usage: make_opener_seeds FOLDER
+#include "tests/unit/AnimatedFiles.h"
 #include "tests/unit/DngWriter.h"
 #include "tests/viewer/FormatEncoders.h"
 
@@ -171,6 +172,10 @@ int main(int argc, char** argv) {
         {"jpeg_huge_fitted", Jpg, 0x02, encoded(huge, "jpeg")},
         {"jpeg_huge_tiles", Jpg, 0x00, encoded(huge, "jpeg")},
         {"png_huge_fitted", Png, 0x04, encoded(huge, "png")},
+        // Animations whose canvas is too large to play: their first frame composed reduced.
+        {"gif_canvas_held_still", Gif, 0x02, animated_files::canvasGif(16384, {1, 1}, false, 2)},
+        {"gif_canvas_interlaced", Gif, 0x02, animated_files::canvasGif(3000, {300, 200}, true, 2)},
+        {"webp_canvas_held_still", Webp, 0x02, animated_files::canvasWebp(16384, 3)},
     };
     int missing = 0;
     for (const Seed& s : seeds) {

@@ -6,6 +6,8 @@
   canvas.gif  a 16384x16384 canvas with fifty 1x1 frames of 50 ms, looping (beyond what Qt's
               GIF reader takes: it reads no frame of it)
   canvas12k.gif  the same on a 12000x12000 canvas
+  canvas16k.webp, canvas8k.webp  animated WebPs of fifty 1x1 lossless frames of 50 ms on a
+              16384- and an 8192-square canvas
   films.gif   a 480x270 GIF of 400 frames (a bar moving), 50 ms each, looping
   big.jpg     a 24000x16000 JPEG (made by ImageMagick's convert when it is there)
 Only the standard library; every byte is written here."""
@@ -103,9 +105,46 @@ def gif(path, side, frames, frame_size, place):
         f.write(out + b"\x3b")
 
 
+def webp(path, side, frames):
+    def vp8l_pixel(argb):  # a 1x1 lossless bitstream: five one-symbol codes, no bits a pixel
+        bits, n, data = 0, 0, bytearray([0x2F])
+        def put(value, count):
+            nonlocal bits, n
+            bits |= value << n
+            n += count
+            while n >= 8:
+                data.append(bits & 255); bits >>= 8; n -= 8
+        put(0, 14); put(0, 14); put(1, 1); put(0, 3)  # 1x1, alpha, version 0
+        put(0, 1); put(0, 1); put(0, 1)  # no transform, no colour cache, one code group
+        a, r, g, b = (argb >> 24) & 255, (argb >> 16) & 255, (argb >> 8) & 255, argb & 255
+        for symbol in (g, r, b, a):
+            put(1, 1); put(0, 1); put(1, 1); put(symbol, 8)  # simple, one symbol, eight bits
+        put(1, 1); put(0, 1); put(0, 1); put(0, 1)  # distance: one symbol, 0
+        if n:
+            data.append(bits & 255)
+        return bytes(data)
+
+    def chunk(tag, data):
+        return tag + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+    def u24(v):
+        return struct.pack("<I", v)[:3]
+
+    body = chunk(b"VP8X", bytes([0x12, 0, 0, 0]) + u24(side - 1) + u24(side - 1))
+    body += chunk(b"ANIM", struct.pack("<IH", 0, 0))
+    for i in range(frames):
+        colour = 0xFFFF0000 if i % 2 else 0xFF0000FF
+        frame = u24(i) + u24(i) + u24(0) + u24(0) + u24(50) + bytes([0])  # at (2i, 2i)
+        body += chunk(b"ANMF", frame + chunk(b"VP8L", vp8l_pixel(colour)))
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WEBP" + body)
+
+
 dng(os.path.join(out, "claim.dng"), 64, 48, (11000, 11000))
 gif(os.path.join(out, "canvas.gif"), (16384, 16384), 50, lambda i: (1, 1), lambda i: (i, i, [1]))
 gif(os.path.join(out, "canvas12k.gif"), (12000, 12000), 50, lambda i: (1, 1), lambda i: (i, i, [1]))
+webp(os.path.join(out, "canvas16k.webp"), 16384, 50)
+webp(os.path.join(out, "canvas8k.webp"), 8192, 50)
 W, H = 480, 270
 gif(os.path.join(out, "films.gif"), (W, H), 400, lambda i: (W, H) if i == 0 else (16, 16),
     lambda i: (0, 0, [1] * (W * H)) if i == 0 else ((i * 7) % (W - 16), (i * 3) % (H - 16), [2] * 256))

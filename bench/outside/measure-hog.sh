@@ -72,7 +72,7 @@ copy() { # FILE: Ctrl+C, then SIGTERM 0.3 s later; Ctrl+C again, memory while it
   done
 }
 run films.gif 1 2 # makes the preferences file
-for f in films.gif canvas.gif canvas12k.gif; do run $f 1 3; done
+for f in films.gif canvas.gif canvas12k.gif canvas16k.webp canvas8k.webp; do run $f 1 3; done
 run claim.dng 0 1
 run claim.dng 1 1
 [ -f "$dir/big.jpg" ] && copy big.jpg

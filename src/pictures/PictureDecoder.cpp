@@ -11,12 +11,15 @@
 #include "pictures/LibraryMessages.h"
 #include "pictures/PngStreamDecoder.h"
 #include "pictures/RawDecoder.h"
+#include "pictures/StillFrame.h"
 #include "pictures/WholeFile.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -57,17 +60,27 @@ QSize jpegScaledSize(const QSize& full, const QSize& wanted) {
     return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
 }
 
+// What an animation's frames are composed on, told by its header: a GIF's logical screen (it
+// may be larger than its first frame, which is what Qt's reader tells as its size), an animated
+// WebP's canvas. Invalid for other files.
+QSize animationCanvas(QIODevice& device) {
+    device.seek(0);
+    const QByteArray head = device.peek(30);
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    if (head.size() >= 10 && head.startsWith("GIF8"))
+        return QSize(b[6] | b[7] << 8, b[8] | b[9] << 8);
+    if (head.size() == 30 && head.startsWith("RIFF") && head.mid(8, 8) == "WEBPVP8X" &&
+        (b[20] & 0x02))
+        return QSize(1 + (b[24] | b[25] << 8 | b[26] << 16),
+                     1 + (b[27] | b[28] << 8 | b[29] << 16));
+    return {};
+}
+
 // Whether more frames follow; an animation whose canvas is too large to play is held still.
 void noteAnimation(QIODevice& device, PictureFacts& facts) {
     facts.animated = isAnimation(device);
-    // A GIF's frames are composed on its logical screen, which may be larger than its first.
-    QSize canvas = facts.fullSize;
-    device.seek(0);
-    const QByteArray head = device.peek(10);
-    if (head.size() == 10 && head.startsWith("GIF8"))
-        canvas = canvas.expandedTo(
-            QSize(uchar(head[6]) | uchar(head[7]) << 8, uchar(head[8]) | uchar(head[9]) << 8));
-    facts.heldStill = facts.animated && !playsAt(canvas);
+    facts.heldStill =
+        facts.animated && !playsAt(facts.fullSize.expandedTo(animationCanvas(device)));
     if (facts.heldStill) facts.animated = false;
 }
 
@@ -85,6 +98,36 @@ bool beyondBudget(const DecodeRules& rules, QSize planned) {
 
 bool stopped(const std::atomic<bool>* cancelled) {
     return (cancelled && cancelled->load()) || allDecodesStopped();
+}
+
+// A GIF or WebP animation too large to play, told by its own header and never handed to Qt's
+// readers, which compose its frames on the whole canvas (the WebP one as soon as it is opened):
+// shown still by its first frame, composed at the size it is drawn (at most the play budget's
+// worth). Returns nothing for any other file.
+std::optional<Reading> readHeldStill(CancellableFile& device, const DecodeRules* rules,
+                                     PictureFacts& facts) {
+    const QSize canvas = animationCanvas(device);
+    if (!canvas.isValid() || playsAt(canvas) || !isAnimation(device)) return std::nullopt;
+    Reading result;
+    result.recognised = true;
+    facts.fullSize = canvas;
+    if (!rules) {
+        device.seek(0);
+        result.whole = holdsWholePicture(device, device.peek(3) == "GIF" ? "gif" : "webp");
+        return result;
+    }
+    QSize wanted = plannedPixelSize(*rules, facts);
+    const qint64 bytes = qint64(wanted.width()) * wanted.height() * 4;
+    if (bytes > kAnimationCanvasBudget) {
+        const double k = std::sqrt(double(kAnimationCanvasBudget) / double(bytes));
+        wanted = QSize(std::max(1, int(wanted.width() * k)), std::max(1, int(wanted.height() * k)));
+    }
+    result.image =
+        stillFirstFrame(device, canvas, wanted, [&device] { return device.isCancelled(); });
+    if (result.image.isNull() || device.isCancelled()) return Reading{{}, true};
+    facts.animated = false;
+    facts.heldStill = true;
+    return result;
 }
 
 // One attempt with one decoder (by suffix, or by content when `format` is empty).
@@ -379,6 +422,8 @@ DecodedPicture decodeUnguarded(const std::filesystem::path& path, const DecodeRu
         r = std::move(*library);
     } else if (std::optional<Reading> raw = readRaw(device, decodeRules, out.facts)) {
         r = std::move(*raw);
+    } else if (std::optional<Reading> still = readHeldStill(device, decodeRules, out.facts)) {
+        r = std::move(*still);
     } else {
         if (!suffix.isEmpty()) r = readWith(device, suffix, decodeRules, out.facts);
         const bool done = headerOnly ? r.recognised : !r.image.isNull() || r.overBudget;

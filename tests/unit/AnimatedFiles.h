@@ -246,4 +246,93 @@ inline QImage plainFrame(int w, int h, QColor colour, int bar = -1) {
     return img;
 }
 
+// A GIF on a `side`-square canvas whose first frame, red at the top half and blue below, is
+// `first` large at the top left, interlaced or not; then `count` frames of one red pixel each,
+// moving along the diagonal. A canvas of any size in a few hundred bytes (a large first frame
+// compresses well).
+inline QByteArray canvasGif(int side, QSize first, bool interlaced, int count) {
+    QByteArray out("GIF89a");
+    detail::put16(out, side);
+    detail::put16(out, side);
+    out.append(char(0xf7)).append('\0').append('\0');
+    QByteArray table(256 * 3, '\0');
+    table[3] = char(255); // colour 1: red
+    table[8] = char(255); // colour 2: blue
+    out.append(table);
+    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    auto frame = [&out](int x, int y, QSize size, bool interlace, const std::vector<uchar>& px) {
+        out.append("\x21\xf9\x04\x04\x05\x00\x00\x00", 8); // 50 ms, kept in place
+        out.append('\x2c');
+        detail::put16(out, x);
+        detail::put16(out, y);
+        detail::put16(out, size.width());
+        detail::put16(out, size.height());
+        out.append(interlace ? '\x40' : '\0').append('\x08').append(detail::lzw(px));
+    };
+    // Rows in the order they are stored: interlaced, every eighth from 0, from 4, every fourth
+    // from 2, every second from 1.
+    std::vector<int> rows;
+    for (const auto& [start, step] :
+         interlaced ? std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}
+                    : std::vector<std::pair<int, int>>{{0, 1}})
+        for (int y = start; y < first.height(); y += step)
+            rows.push_back(y);
+    std::vector<uchar> px;
+    px.reserve(size_t(first.width()) * size_t(first.height()));
+    for (const int y : rows)
+        px.insert(px.end(), size_t(first.width()), y < first.height() / 2 ? 1 : 2);
+    frame(0, 0, first, interlaced, px);
+    for (int i = 1; i <= count; ++i)
+        frame(i, i, QSize(1, 1), false, {1});
+    out.append('\x3b');
+    return out;
+}
+
+// An animated WebP on a `side`-square canvas of `count` lossless one-pixel frames, blue then red
+// by turns, at (2i, 2i): written by hand, since libwebp's encoder takes frames of the canvas's
+// size.
+inline QByteArray canvasWebp(int side, int count) {
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+        return b;
+    };
+    auto chunk = [&le](const char* tag, const QByteArray& data) {
+        return QByteArray(tag, 4) + le(quint32(data.size()), 4) + data +
+               (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    // One pixel of VP8L: five prefix codes of one symbol each, so the pixel takes no bits.
+    auto pixel = [](QRgb argb) {
+        QByteArray data(1, char(0x2f));
+        quint64 bits = 0;
+        int n = 0;
+        auto put = [&](quint32 value, int count) {
+            bits |= quint64(value) << n;
+            n += count;
+            while (n >= 8) {
+                data.append(char(bits & 0xff));
+                bits >>= 8;
+                n -= 8;
+            }
+        };
+        put(0, 14), put(0, 14), put(1, 1), put(0, 3); // 1x1, alpha, version 0
+        put(0, 3); // no transform, no colour cache, one group of codes
+        for (const int symbol : {qGreen(argb), qRed(argb), qBlue(argb), qAlpha(argb)})
+            put(1, 1), put(0, 1), put(1, 1), put(quint32(symbol), 8);
+        put(1, 1), put(0, 1), put(0, 1), put(0, 1); // distances: one symbol, 0
+        if (n) data.append(char(bits & 0xff));
+        return data;
+    };
+    QByteArray body = chunk("VP8X", QByteArray("\x12\0\0\0", 4) + le(quint32(side - 1), 3) +
+                                        le(quint32(side - 1), 3));
+    body += chunk("ANIM", le(0, 4) + le(0, 2));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray frame = le(quint32(i), 3) + le(quint32(i), 3) + le(0, 3) + le(0, 3) +
+                                 le(50, 3) + QByteArray(1, '\0');
+        body += chunk("ANMF", frame + chunk("VP8L", pixel(i % 2 ? 0xffff0000u : 0xff0000ffu)));
+    }
+    return "RIFF" + le(quint32(body.size() + 4), 4) + "WEBP" + body;
+}
+
 } // namespace animated_files

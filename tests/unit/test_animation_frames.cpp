@@ -7,6 +7,7 @@
 #include "pictures/PictureDecoder.h"
 #include "pictures/WorkerThreads.h"
 
+#include <QImageReader>
 #include <QtTest>
 
 using namespace animated_files;
@@ -60,6 +61,8 @@ private slots:
     void framesInOrderWithDelaysAndPasses_data();
     void framesInOrderWithDelaysAndPasses();
     void framesAtThePixelSizeOfTheFirst();
+    void heldStillWithoutItsCanvas_data();
+    void heldStillWithoutItsCanvas();
 };
 
 void TestAnimationFrames::toldByTheirFrames_data() {
@@ -154,6 +157,52 @@ void TestAnimationFrames::framesAtThePixelSizeOfTheFirst() {
         if (!frame->picture) continue;
         QCOMPARE(frame->picture->image().size(), QSize(20, 15));
         QCOMPARE(QSize(frame->picture->Width(), frame->picture->Height()), QSize(40, 30));
+    }
+}
+
+void TestAnimationFrames::heldStillWithoutItsCanvas_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("wholeFirstFrame"); // else one pixel at the top left
+    QTest::newRow("gif, one-pixel frames")
+        << "a.gif" << canvasGif(16384, {1, 1}, false, 49) << 16384 << false;
+    QTest::newRow("gif, interlaced first frame of the whole canvas")
+        << "b.gif" << canvasGif(6000, {6000, 6000}, true, 3) << 6000 << true;
+    QTest::newRow("webp, one-pixel frames") << "c.webp" << canvasWebp(16384, 50) << 16384 << false;
+}
+
+// An animation whose canvas is too large to play is shown by its first frame, composed at the
+// size it is drawn: the canvas is never held. Qt's readers would compose it on the whole
+// canvas, which the allocation limit here refuses, so a picture at all shows the canvas was not
+// asked of them.
+void TestAnimationFrames::heldStillWithoutItsCanvas() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, side);
+    QFETCH(bool, wholeFirstFrame);
+    QTemporaryDir dir;
+    const FolderItemPtr f = writeTestFile(dir, name, bytes);
+    QVERIFY(f);
+    const int limit = QImageReader::allocationLimit();
+    setImageAllocationLimitMB(64);
+    DecodeRules fit;
+    fit.pixelSize = [](QSize full, int) { return full.scaled(500, 500, Qt::KeepAspectRatio); };
+    const DecodedPicture d = decodePicture(f->nativePath(), fit);
+    setImageAllocationLimitMB(limit);
+
+    QVERIFY(d.picture);
+    QVERIFY(d.facts.heldStill);
+    QVERIFY(!d.facts.animated);
+    QCOMPARE(d.facts.fullSize, QSize(side, side));
+    const QImage shown = d.picture->image();
+    QCOMPARE(shown.size(), QSize(500, 500));
+    if (wholeFirstFrame) {
+        QCOMPARE(QColor(shown.pixel(250, 100)), QColor(Qt::red));
+        QCOMPARE(QColor(shown.pixel(250, 400)), QColor(Qt::blue));
+    } else {
+        QCOMPARE(QColor(shown.pixel(0, 0)), QColor(Qt::blue)); // the first frame's one pixel
+        QCOMPARE(qAlpha(shown.pixel(250, 250)), 0);            // the rest of the canvas is empty
     }
 }
 

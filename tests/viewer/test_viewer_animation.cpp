@@ -38,31 +38,6 @@ QByteArray redBlue(const QString& kind, int loops) {
     return gif({{plainFrame(40, 30, Qt::red), 40}, {plainFrame(40, 30, Qt::blue), 20}}, loops);
 }
 
-// A GIF whose canvas is `side` pixels square with `count` frames of one pixel each, moving along
-// its diagonal (a few hundred bytes).
-QByteArray bigCanvasGif(int side, int count) {
-    QByteArray out("GIF89a");
-    detail::put16(out, side);
-    detail::put16(out, side);
-    out.append(char(0xf7)).append('\0').append('\0');
-    QByteArray table(256 * 3, '\0');
-    table[3] = char(255); // colour 1: red
-    out.append(table);
-    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    const QByteArray pixel = detail::lzw({1});
-    for (int i = 0; i < count; ++i) {
-        out.append("\x21\xf9\x04\x04\x05\x00\x00\x00", 8); // 50 ms, kept in place
-        out.append('\x2c');
-        detail::put16(out, i);
-        detail::put16(out, i);
-        detail::put16(out, 1);
-        detail::put16(out, 1);
-        out.append('\0').append('\x08').append(pixel);
-    }
-    out.append('\x3b');
-    return out;
-}
-
 } // namespace
 
 class TestViewerAnimation : public QObject {
@@ -336,8 +311,8 @@ void TestViewerAnimation::stepsPastAnAnimationAsPastAPicture() {
 // Playing would compose every frame on the whole canvas, several canvases at a time: a canvas
 // beyond what playing may take is shown still, with a note, and no frame work starts.
 void TestViewerAnimation::hugeCanvasShownStill() {
-    writeBytes(m_tree->filePath("big.gif"), bigCanvasGif(4096, 50));
-    writeBytes(m_tree->filePath("small.gif"), bigCanvasGif(64, 50));
+    writeBytes(m_tree->filePath("big.gif"), canvasGif(4096, {1, 1}, false, 49));
+    writeBytes(m_tree->filePath("small.gif"), canvasGif(64, {1, 1}, false, 49));
     open();
     QCOMPARE(shown(), QStringLiteral("big.gif"));
     QVERIFY(!armed());
