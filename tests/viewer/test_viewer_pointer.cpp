@@ -9,6 +9,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/MoviePlayer.h"
+#include "platform/widgets/MoviePlayerMedia.h"
 #include "platform/widgets/MsgBox.h"
 #include "platform/widgets/Rectangle.h"
 #include "platform/widgets/SystemServices.h"

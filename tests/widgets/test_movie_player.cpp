@@ -6,6 +6,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MovieControllerBar.h"
 #include "platform/widgets/MoviePlayer.h"
+#include "platform/widgets/MoviePlayerMedia.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

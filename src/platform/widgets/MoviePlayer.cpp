@@ -6,13 +6,6 @@
 #include "platform/widgets/MovieControllerBar.h"
 #include "platform/widgets/PlayerModule.h"
 
-// Only for the test seams' types: nothing of Qt Multimedia is called from here, so the program
-// does not load it; the player module does.
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QVideoWidget>
-
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,18 +37,6 @@ MoviePlayer::~MoviePlayer() {
     // The player must let go of the open file before it goes.
     releaseSource();
     media_.reset();
-}
-
-QMediaPlayer* MoviePlayer::mediaPlayer() const {
-    return media_ ? static_cast<QMediaPlayer*>(media_->player()) : nullptr;
-}
-
-QAudioOutput* MoviePlayer::audioOutput() const {
-    return media_ ? static_cast<QAudioOutput*>(media_->sound()) : nullptr;
-}
-
-QVideoWidget* MoviePlayer::videoWidget() const {
-    return media_ ? static_cast<QVideoWidget*>(media_->pictureWidget()) : nullptr;
 }
 
 // Made with the first movie: loading and starting the media framework takes a noticeable time,

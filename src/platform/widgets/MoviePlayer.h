@@ -56,6 +56,7 @@ public:
     std::function<void()> MouseExit;
 
     // Test seams. The media objects are made with the first movie and kept; nullptr before.
+    // The media ones are defined in MoviePlayerMedia.h, for code that links Qt Multimedia.
     Timer* sourceTimer() const { return sourceTimer_; }
     MovieControllerBar* controllerBar() const { return bar_; }
     QMediaPlayer* mediaPlayer() const;
