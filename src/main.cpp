@@ -9,6 +9,7 @@
 #include "folder/core/Globals.h"
 #include "pictures/DecodeStop.h"
 #include "pictures/PictureDecoder.h"
+#include "platform/widgets/AppStyle.h"
 #include "platform/widgets/MsgBox.h"
 
 #include <QApplication>
@@ -103,7 +104,8 @@ int main(int argc, char* argv[]) {
     catchSignals();
     QApplication app(argc, argv);
     StartupTrace::mark("application");
-    FileTypes::all(); // the two file types exist before any window
+    QApplication::setStyle(new AppStyle); // owned by the application
+    FileTypes::all();                     // the two file types exist before any window
     FileTypes::textPlain();
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setOrganizationName(QStringLiteral("Orvane Co"));

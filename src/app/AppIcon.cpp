@@ -3,6 +3,8 @@
 #include "platform/files/AppFolders.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 
 QIcon applicationIcon() {
     QIcon icon;
@@ -10,7 +12,12 @@ QIcon applicationIcon() {
     if (!folder) return icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         FolderItemPtr file = folder->TrueChild(QStringLiteral("LumoraIcon%1.png").arg(size));
-        if (file && file->Exists()) icon.addFile(QFile::decodeName(file->nativePath().c_str()));
+        if (!file || !file->Exists()) continue;
+        // Read as PNG by name: asked by content, Qt would load every image reader it has.
+        QImageReader reader(QFile::decodeName(file->nativePath().c_str()), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

@@ -337,6 +337,9 @@ public:
     double movieScale = 0.0;
     bool CancelSearching = false;
     int LongWork = 0; // > 0 while the depth measurement or a search lets events in
+    // A depth measurement shorter than this neither shows the wait window nor lets events in:
+    // the window would only flicker, and the start with a path paints its picture first.
+    int WaitWindowDelayMs = 250;
     bool firstOpen = true;
     bool PreventAppChkAction = false;
     std::array<int, 4> WinPos{0, 0, 0, 0};

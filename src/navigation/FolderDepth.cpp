@@ -6,6 +6,8 @@
 #include "platform/widgets/RoundRectangle.h"
 #include "platform/widgets/SystemServices.h"
 
+#include <QElapsedTimer>
+
 WaitWindow* MainWindow::waitWindow() {
     if (!m_waitWindow) m_waitWindow = new WaitWindow(this);
     return m_waitWindow;
@@ -13,9 +15,17 @@ WaitWindow* MainWindow::waitWindow() {
 
 bool MainWindow::setBaseDepth(const FolderItemPtr& base) {
     WaitWindow* wait = waitWindow();
-    wait->showWaiting(QString::fromUtf8("階層計算中"));
+    const QString title = QString::fromUtf8("階層計算中");
+    wait->setWindowTitle(title);
+    wait->CancelSearching = false;
+    QElapsedTimer measuring;
+    measuring.start();
     DepthMeasure depth;
-    depth.cancelled = [wait] {
+    depth.cancelled = [this, wait, &measuring, &title] {
+        if (wait->isHidden() && !wait->CancelSearching) {
+            if (measuring.elapsed() < WaitWindowDelayMs) return false;
+            wait->showWaiting(title);
+        }
         DoEvents(); // lets Esc and the button reach the wait window
         return wait->CancelSearching;
     };

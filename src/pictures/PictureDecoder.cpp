@@ -137,6 +137,10 @@ Reading readWith(CancellableFile& device, const QByteArray& format, const Decode
     device.seek(0);
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
+    // A named format asks only its own reader: a file opened by descriptor has no name for Qt
+    // to take the suffix from, and Qt would otherwise load and ask every reader it has (about
+    // 25 ms, holding the plugin lock the window being built also waits for).
+    if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
     if (!reader.canRead()) return result;
     // libmng, behind Qt's MNG reader, is no longer maintained and overruns its buffers on
     // broken files: MNG files are not shown.

@@ -365,7 +365,8 @@ QImage RawDecoder::preview(QSize wanted, const std::function<QSize(QSize)>& jpeg
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "jpeg");
-        reader.setAutoTransform(false); // turned by the RAW's orientation, once
+        reader.setAutoDetectImageFormat(false); // only the JPEG reader is asked
+        reader.setAutoTransform(false);         // turned by the RAW's orientation, once
         const QSize full = reader.size();
         if (!serves(full, wanted)) return {};
         reader.setScaledSize(jpegSize(full));

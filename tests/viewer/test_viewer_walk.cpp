@@ -71,6 +71,8 @@ private slots:
     void baseChangeRefusedDuringLongWork_data();
     void baseChangeRefusedDuringLongWork();
     void escapeCancelsDepthMeasurement();
+    void waitWindowOnlyForLongMeasurements_data();
+    void waitWindowOnlyForLongMeasurements();
 
 private:
     std::unique_ptr<QTemporaryDir> m_app;
@@ -588,6 +590,7 @@ void TestViewerWalk::baseChangeRefusedDuringLongWork() {
         choose(other.path());
         m_win->BasePopup->setListIndex(1); // the tree again: rows 1 and 2 are known
     }
+    m_win->WaitWindowDelayMs = 0; // a measurement long enough to let events in
     int dialogs = 0;
     setSelectFolderResponder([&] { return ++dialogs, FolderItem::fromPath(other.path()); });
     // Input arriving while the work lets events in: Ctrl+O, a press on the base popup and,
@@ -628,6 +631,31 @@ void TestViewerWalk::escapeCancelsDepthMeasurement() {
     QVERIFY(wait->CancelSearching);
     QVERIFY(wait->isHidden());
     QCOMPARE(m_win->BevelHide->Value(), false); // the key went to the wait window only
+}
+
+void TestViewerWalk::waitWindowOnlyForLongMeasurements_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("seen");
+    QTest::newRow("quicker than the delay: nothing shown, no event let in") << 60000 << false;
+    QTest::newRow("longer than the delay: the window, events let in") << 0 << true;
+}
+
+void TestViewerWalk::waitWindowOnlyForLongMeasurements() {
+    QFETCH(int, delayMs);
+    QFETCH(bool, seen);
+    makeTree(*m_tree, {"a.png", "d1/d2/b.png"});
+    m_win->WaitWindowDelayMs = delayMs;
+    bool eventDuring = false;
+    bool shownDuring = false;
+    QTimer::singleShot(0, m_win.get(), [&] {
+        eventDuring = m_win->LongWork > 0;
+        shownDuring = m_win->waitWindow()->isVisible();
+    });
+    QVERIFY(m_win->setBaseDepth(FolderItem::fromPath(m_tree->path())));
+    QCOMPARE(m_win->BaseDepth, 2);
+    QCOMPARE(eventDuring, seen);
+    QCOMPARE(shownDuring, seen);
+    QVERIFY(m_win->waitWindow()->isHidden());
 }
 
 QTEST_MAIN(TestViewerWalk)
