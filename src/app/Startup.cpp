@@ -88,6 +88,9 @@ void MainWindow::startWithPath(EarlyDecode early) {
     loadPrefs();
     firstOpen = false;
     StartupTrace::mark("preferences read");
+    // The pointed picture is shown, not hidden: the hide-mode cover is not drawn for nothing
+    // while the window takes its screen mode.
+    BevelHide->setValue(false);
     changeScreenMode();
     layout()->activate(); // the picture area has its final size before the decode is sized
     StartupTrace::mark("screen mode taken");
